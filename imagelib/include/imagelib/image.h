@@ -84,6 +84,21 @@ constexpr uint32_t kCompressLab = 0x42414C43;     // 'CLAB'
 constexpr int32_t kMaxDimension = 1 << 20;
 constexpr uint32_t kMaxImageBytes = 0x7FFFFFF0u;
 
+// Progress of a long operation, reported on the calling thread:
+// one start record carrying the step count, then steps, then one end record.
+enum ProgressPhase : int32_t { kProgressStart = 0, kProgressStep = 1, kProgressEnd = 2 };
+struct ProgressRecord {
+  int32_t phase;
+  int32_t steps;  // total step count, meaningful in the start record
+};
+// Returns non-zero to go on.  May be null: then nothing is reported.
+using ProgressCallback = int32_t (*)(const ProgressRecord* record);
+
+// Interpolation codes of the resampling and warping operations.
+constexpr uint32_t kInterpolateNearest = 0x10000000;
+constexpr uint32_t kInterpolateBilinear = 0x20000000;
+constexpr uint32_t kInterpolateBicubic = 0x40000000;
+
 // --- Movable memory blocks -------------------------------------------------
 void* memAlloc(size_t bytes);            // zero-filled; 0 on failure
 void* memLock(void* handle);             // pointer to the block's bytes
