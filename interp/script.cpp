@@ -1,0 +1,185 @@
+#include "interp/script.h"
+
+#include <unordered_map>
+#include <string>
+
+#include "shell/errors.h"
+
+namespace qrn {
+
+char* scriptBuffer = nullptr;
+size_t scriptBufferSize = 0;
+char* scriptCursor = nullptr;
+
+bool skipComment() {
+  char* opening = scriptCursor;
+  int depth = 0;
+  do {
+    char c = *scriptCursor;
+    if (c == kEndMarker) {
+      recordError(26, opening);
+      return false;
+    }
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+    ++scriptCursor;
+  } while (depth > 0);
+  return true;
+}
+
+bool skipBlanksAndComments() {
+  for (;;) {
+    while (isBlank()) ++scriptCursor;
+    if (*scriptCursor != '{') return true;
+    if (!skipComment()) return false;
+  }
+}
+
+namespace {
+
+bool expectByte(char c) {
+  if (*scriptCursor != c) {
+    recordError(69, scriptCursor);
+    return false;
+  }
+  ++scriptCursor;
+  return true;
+}
+
+// Sort key of a word character: end of word first, then '_', digits and
+// letters without regard to case.  Other bytes never reach it.
+inline int wordKey(char c) {
+  if (c == '_') return 1;
+  if (c >= '0' && c <= '9') return 2 + (c - '0');
+  if (c >= 'a' && c <= 'z') return 12 + (c - 'a');
+  return 12 + (c - 'A');
+}
+
+template <bool DollarIsWordChar>
+int compareWordsImpl(const char* a, const char* b) {
+  auto inWord = [](char c) { return isIdentByte(c) || (DollarIsWordChar && c == '$'); };
+  for (;;) {
+    bool moreA = inWord(*a), moreB = inWord(*b);
+    if (!moreA || !moreB) return int(moreA) - int(moreB);
+    // '$' sorts after every other word character.
+    int ka = *a == '$' ? 64 : wordKey(*a);
+    int kb = *b == '$' ? 64 : wordKey(*b);
+    if (ka != kb) return ka - kb;
+    ++a;
+    ++b;
+  }
+}
+
+}  // namespace
+
+bool expectOpen() { return expectByte('('); }
+bool expectClose() { return expectByte(')'); }
+bool expectComma() { return expectByte(','); }
+
+int compareWords(const char* a, const char* b) { return compareWordsImpl<false>(a, b); }
+int compareStringVarNames(const char* a, const char* b) { return compareWordsImpl<true>(a, b); }
+
+void passIdentifier() {
+  while (isIdentByte(*scriptCursor)) ++scriptCursor;
+  if (*scriptCursor == '[') {
+    ++scriptCursor;
+    if (*scriptCursor == ']') ++scriptCursor;
+  }
+}
+
+namespace {
+bool sigilAfterWord(char sigil) {
+  while (isIdentByte(*scriptCursor)) ++scriptCursor;
+  if (*scriptCursor != sigil) return false;
+  ++scriptCursor;
+  return true;
+}
+}  // namespace
+
+bool stringVarSigil() { return sigilAfterWord('$'); }
+bool floatVarSigil() { return sigilAfterWord('&'); }
+
+bool labelDefinition() {
+  if (!isIdentifierStart() || scriptCursor == scriptBuffer || !isLineEndByte(scriptCursor[-1])) return false;
+  passIdentifier();
+  if (*scriptCursor != ':') return false;
+  ++scriptCursor;
+  return true;
+}
+
+int readStringLiteral(char** text) {
+  recordError(69, scriptCursor);
+  if (*scriptCursor != '"') return -1;
+  char* p = scriptCursor + 1;
+  int length = 0;
+  for (;; ++p, ++length) {
+    if (*p == 0) break;
+    if (*p == '"') {
+      *p = 0;
+      break;
+    }
+    if (*p == kEndMarker) return -1;
+  }
+  *text = scriptCursor + 1;
+  scriptCursor = p + 1;
+  return length;
+}
+
+// --- Label table --------------------------------------------------------
+
+LabelEntry labelTable = {nullptr, nullptr, nullptr};
+
+namespace {
+
+// Lower-cased label name -> first definition.  Gives the same answer as a
+// walk from the first entry, without the walk.
+std::unordered_map<std::string, LabelEntry*>& labelIndex() {
+  static std::unordered_map<std::string, LabelEntry*> index;
+  return index;
+}
+
+std::string labelKey(const char* word) {
+  std::string key;
+  for (const char* p = word; isIdentByte(*p); ++p) key += char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+  return key;
+}
+
+// The empty last entry, to which the next definition is written.
+LabelEntry* labelTail = &labelTable;
+
+}  // namespace
+
+LabelEntry* findLabel() {
+  auto& index = labelIndex();
+  auto it = index.find(labelKey(scriptCursor));
+  return it == index.end() ? nullptr : it->second;
+}
+
+bool appendLabel() {
+  LabelEntry* last = labelTail;
+  MemHandle block = host().memAlloc(sizeof(LabelEntry));
+  if (!block) return false;
+  auto* fresh = static_cast<LabelEntry*>(host().memLock(block));
+  *fresh = {nullptr, block, nullptr};
+  last->position = scriptCursor;
+  last->next = fresh;
+  labelIndex().emplace(labelKey(scriptCursor), last);
+  labelTail = fresh;
+  return true;
+}
+
+void freeLabelTable() {
+  LabelEntry* entry = labelTable.next;
+  while (entry) {
+    LabelEntry* next = entry->next;
+    MemHandle block = entry->block;
+    host().memUnlock(block);
+    host().memFree(block);
+    entry = next;
+  }
+  labelTable = {nullptr, nullptr, nullptr};
+  labelTail = &labelTable;
+  labelIndex().clear();
+}
+
+}  // namespace qrn

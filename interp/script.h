@@ -1,0 +1,81 @@
+// The script text and the reading operations the whole interpreter parses
+// with.  The script is never translated: it stays in the ScriptBuffer for the
+// whole run and one process-wide cursor says what is read next.  Each
+// operation works at the cursor and moves it over what it accepts.
+#pragma once
+#include <cstddef>
+
+#include "interp/host.h"
+
+namespace qrn {
+
+constexpr char kEndMarker = 26;
+
+// Byte 0 is a carriage return, then the script's bytes, then the end marker.
+// The pre-scan closes every string literal in place with a zero byte.
+extern char* scriptBuffer;
+extern size_t scriptBufferSize;  // including the leading CR and the end marker
+extern char* scriptCursor;
+
+// --- Character classes --------------------------------------------------
+inline bool isBlankByte(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '|'; }
+inline bool isLineEndByte(char c) { return c == '\n' || c == '\r' || c == kEndMarker; }
+inline bool isIdentStartByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+inline bool isIdentByte(char c) { return isIdentStartByte(c) || (c >= '0' && c <= '9'); }
+
+inline bool isBlank() { return isBlankByte(*scriptCursor); }
+inline bool isLineEnd() { return isLineEndByte(*scriptCursor); }
+inline bool isIdentifierStart() { return isIdentStartByte(*scriptCursor); }
+
+// --- Reading at the cursor ----------------------------------------------
+// Blanks and nested { } comments; an unclosed comment fails with message 26
+// at its opening brace.
+bool skipBlanksAndComments();
+bool skipComment();
+// '(' ')' ',' : anything else fails with message 69 at the cursor.
+bool expectOpen();
+bool expectClose();
+bool expectComma();
+
+// Orders two words the way the command tables are sorted: case-insensitive,
+// '_' before digits before letters, a proper prefix first.  Each argument
+// may be followed by anything that is not an identifier character.
+int compareWords(const char* a, const char* b);
+// As compareWords, with '$' counted as a word character on both sides.
+int compareStringVarNames(const char* a, const char* b);
+inline int compareWordAtCursor(const char* keyword) { return compareWords(scriptCursor, keyword); }
+
+// A word and its optional "[" or "[]" suffix; an empty word passes nothing.
+void passIdentifier();
+// After the word: true and past the sigil when it follows at once;
+// otherwise false with the cursor after the word.
+bool stringVarSigil();
+bool floatVarSigil();
+// A label definition: an identifier at the start of a line followed at once
+// by ':'.  True with the cursor after the colon; otherwise the cursor is
+// undefined and the caller restores it.
+bool labelDefinition();
+// A string literal at the cursor.  Returns its length and sets *text to its
+// first byte (it ends at a zero byte); -1 when the cursor is not on '"' or
+// the literal reaches the end marker.  Records message 69 at the start
+// either way, so callers clear the message after a success.
+int readStringLiteral(char** text);
+
+// --- Label table --------------------------------------------------------
+struct LabelEntry {
+  char* position;      // first character of the label's name in the script
+  MemHandle block;     // this entry's own memory block (none for the first)
+  LabelEntry* next;    // null on the empty last entry
+};
+
+extern LabelEntry labelTable;  // first entry, static
+
+// The first definition whose name equals the word at the cursor, or null.
+LabelEntry* findLabel();
+// Appends the word at the cursor as a definition; false when out of memory.
+bool appendLabel();
+void freeLabelTable();
+
+}  // namespace qrn
