@@ -47,6 +47,11 @@ class Host {
   // True while Ctrl+Break is held down.
   virtual bool breakKeyDown() = 0;
 
+  // The script has ended (END, the end of the text, an error after its box,
+  // Ctrl+Break confirmed): DestroyWindow on the main window, whose
+  // WM_DESTROY runs the shutdown release.  Hosts without a window record it.
+  virtual void destroyMainWindow() {}
+
   // Movable memory: allocation may fail (returns null); lock gives the bytes.
   virtual MemHandle memAlloc(size_t bytes) = 0;  // zero-filled
   virtual MemHandle memRealloc(MemHandle block, size_t bytes) = 0;  // new tail zero-filled
