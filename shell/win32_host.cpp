@@ -19,6 +19,10 @@ int Win32Host::compareTextNoCase(const char* a, const char* b) { return lstrcmpi
 
 bool Win32Host::breakKeyDown() { return (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0; }
 
+void Win32Host::destroyMainWindow() {
+  if (mainWindow) DestroyWindow(mainWindow);
+}
+
 MemHandle Win32Host::memAlloc(size_t bytes) { return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes); }
 
 MemHandle Win32Host::memRealloc(MemHandle block, size_t bytes) {

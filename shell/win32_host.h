@@ -11,6 +11,7 @@ class Win32Host : public Host {
   int compareText(const char* a, const char* b) override;
   int compareTextNoCase(const char* a, const char* b) override;
   bool breakKeyDown() override;
+  void destroyMainWindow() override;
   MemHandle memAlloc(size_t bytes) override;
   MemHandle memRealloc(MemHandle block, size_t bytes) override;
   void* memLock(MemHandle block) override;
