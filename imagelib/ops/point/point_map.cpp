@@ -1,0 +1,173 @@
+#include "point_map.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "../common/op_support.h"
+#include "../common/parallel.h"
+
+namespace imagelib::ops {
+
+std::vector<uint64_t> ChannelHistograms::combined() const {
+  std::vector<uint64_t> sum(size_t(maxValue) + 1, 0);
+  for (const auto& c : count)
+    if (!c.empty())
+      for (size_t v = 0; v < sum.size(); ++v) sum[v] += c[v];
+  return sum;
+}
+
+ChannelTables buildTables(int32_t maxValue, const ValueMap& map) {
+  ChannelTables t;
+  t.maxValue = maxValue;
+  for (int c = 0; c < 4; ++c) {
+    t.table[c].resize(size_t(maxValue) + 1);
+    for (int32_t v = 0; v <= maxValue; ++v) t.table[c][v] = uint16_t(map(Channel(c), uint32_t(v)));
+  }
+  return t;
+}
+
+namespace {
+
+bool mappable(Kind kind) {
+  return kind == Kind::Gray8 || kind == Kind::Gray16 || kind == Kind::Rgb24 || kind == Kind::Rgb32 ||
+         kind == Kind::Rgb48 || isPalette(kind) || isPacked16(kind);
+}
+
+// Channel of sample s of an interleaved pixel.
+Channel sampleChannel(Kind kind, int32_t s) {
+  if (kind == Kind::Gray8 || kind == Kind::Gray16) return kGray;
+  RgbOrder o = rgbOrder(kind);
+  if (s == o.red) return kRed;
+  if (s == o.green) return kGreen;
+  return kBlue;
+}
+
+template <typename Sample>
+void mapRows(const ImageView& src, const ImageView& dst, Kind kind, const ChannelTables& t, int32_t y0,
+             int32_t y1) {
+  SampleLayout layout = sampleLayout(kind);
+  int32_t colourSamples = kind == Kind::Rgb32 ? 3 : layout.samples;
+  const uint16_t* tables[4];
+  for (int32_t s = 0; s < layout.samples; ++s)
+    tables[s] = s < colourSamples ? t.table[sampleChannel(kind, s)].data() : nullptr;
+  for (int32_t y = y0; y < y1; ++y) {
+    const auto* in = reinterpret_cast<const Sample*>(src.row(y));
+    auto* out = reinterpret_cast<Sample*>(dst.row(y));
+    int32_t n = src.width();
+    for (int32_t x = 0; x < n; ++x)
+      for (int32_t s = 0; s < layout.samples; ++s) {
+        Sample v = in[x * layout.samples + s];
+        out[x * layout.samples + s] = tables[s] ? Sample(tables[s][v]) : v;
+      }
+  }
+}
+
+}  // namespace
+
+int32_t pointMaxValue(ImageHandle image) {
+  ImageView view(image);
+  Kind kind = pixelKind(view);
+  if (!mappable(kind)) return 0;
+  return (kind == Kind::Gray16 || kind == Kind::Rgb48) ? 65535 : 255;
+}
+
+int32_t pointSteps(ImageHandle image, bool withHistogram) {
+  ImageView view(image);
+  if (!view.valid()) return 0;
+  Kind kind = pixelKind(view);
+  return (withHistogram ? view.height() : 0) + (isPalette(kind) ? 0 : view.height());
+}
+
+bool gatherHistograms(ImageHandle image, Progress& progress, ChannelHistograms* out) {
+  ImageView view(image);
+  Kind kind = pixelKind(view);
+  if (!mappable(kind)) return false;
+  int32_t maxValue = pointMaxValue(image);
+  out->maxValue = maxValue;
+  bool gray = kind == Kind::Gray8 || kind == Kind::Gray16;
+  for (int c = 0; c < 4; ++c)
+    out->count[c].assign((c == kGray) == gray ? size_t(maxValue) + 1 : 0, 0);
+
+  std::mutex merge;
+  int32_t width = view.width();
+  auto body = [&](int32_t y0, int32_t y1) {
+    std::array<std::vector<uint64_t>, 4> local;
+    for (int c = 0; c < 4; ++c) local[c].assign(out->count[c].size(), 0);
+    if (isPalette(kind) || isPacked16(kind)) {
+      std::vector<uint8_t> bgr(size_t(width) * 3);
+      std::vector<uint64_t> indexCount(256, 0);
+      for (int32_t y = y0; y < y1; ++y) {
+        if (isPalette(kind)) {
+          for (int32_t x = 0; x < width; ++x) ++indexCount[paletteIndex(view.row(y), x, kind)];
+          continue;
+        }
+        unpack16(view.row(y), bgr.data(), width, kind);
+        for (int32_t x = 0; x < width; ++x) {
+          ++local[kBlue][bgr[3 * x]];
+          ++local[kGreen][bgr[3 * x + 1]];
+          ++local[kRed][bgr[3 * x + 2]];
+        }
+      }
+      const RgbQuad* t = view.table();
+      uint32_t entries = dibTableEntries(view.header());
+      for (uint32_t i = 0; i < 256; ++i) {
+        if (!indexCount[i]) continue;
+        RgbQuad q = i < entries ? t[i] : RgbQuad{0, 0, 0, 0};
+        local[kRed][q.red] += indexCount[i];
+        local[kGreen][q.green] += indexCount[i];
+        local[kBlue][q.blue] += indexCount[i];
+      }
+    } else {
+      SampleLayout layout = sampleLayout(kind);
+      int32_t colourSamples = kind == Kind::Rgb32 ? 3 : layout.samples;
+      for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = 0; x < width; ++x)
+          for (int32_t s = 0; s < colourSamples; ++s) {
+            uint32_t v = layout.sampleBytes == 1
+                             ? view.row(y)[x * layout.samples + s]
+                             : reinterpret_cast<const uint16_t*>(view.row(y))[x * layout.samples + s];
+            ++local[sampleChannel(kind, s)][v];
+          }
+    }
+    std::lock_guard<std::mutex> lock(merge);
+    for (int c = 0; c < 4; ++c)
+      for (size_t v = 0; v < local[c].size(); ++v) out->count[c][v] += local[c][v];
+  };
+  return forEachRowBand(view.height(), int64_t(width) * 3, progress, body);
+}
+
+ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress& progress) {
+  return runOnSamples(image, [&](const ImageView& src, Kind kind) -> ImageHandle {
+    if (!mappable(kind)) return nullptr;
+    OwnedImage result(createLike(src, src.width(), src.height()));
+    if (!result) return nullptr;
+    ImageView dst(result.get());
+    if (isPalette(kind)) {
+      std::memcpy(dst.pixels(), src.pixels(), size_t(src.stride()) * src.height());
+      RgbQuad* t = dst.table();
+      for (uint32_t i = 0; i < dibTableEntries(dst.header()); ++i) {
+        t[i].red = uint8_t(tables.table[kRed][t[i].red]);
+        t[i].green = uint8_t(tables.table[kGreen][t[i].green]);
+        t[i].blue = uint8_t(tables.table[kBlue][t[i].blue]);
+      }
+      return result.release();
+    }
+    bool deep = sampleLayout(kind).sampleBytes == 2;
+    auto body = [&](int32_t y0, int32_t y1) {
+      if (deep)
+        mapRows<uint16_t>(src, dst, kind, tables, y0, y1);
+      else
+        mapRows<uint8_t>(src, dst, kind, tables, y0, y1);
+    };
+    if (!forEachRowBand(src.height(), int64_t(src.width()) * 3, progress, body)) return nullptr;
+    return result.release();
+  });
+}
+
+ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& progress) {
+  int32_t maxValue = pointMaxValue(image);
+  if (maxValue == 0) return nullptr;
+  return applyTables(image, buildTables(maxValue, map), progress);
+}
+
+}  // namespace imagelib::ops
