@@ -78,9 +78,11 @@ ImageHandle imageCreate(int32_t width, int32_t height, ColorSpaceCode space) {
   h.biSizeImage = total - sizeof(DibHeader) - dibTableEntries(h) * 4;
   ImageHandle image = memAlloc(total);
   if (!image) return nullptr;
+  // The view checks the header, so the header goes in first.
+  *static_cast<DibHeader*>(memLock(image)) = h;
+  memUnlock(image);
   {
     ImageView view(image);
-    view.header() = h;
     RgbQuad* table = view.table();
     if (space == kColorGrayscale)
       for (int i = 0; i < 256; ++i) table[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};

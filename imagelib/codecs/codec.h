@@ -1,0 +1,213 @@
+// Internal interface between the file entry points and the format codecs.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "imagelib/files.h"
+#include "imagelib/image.h"
+
+namespace imagelib::codec {
+
+struct Bytes {
+  const uint8_t* data;
+  size_t size;
+};
+
+using Output = std::vector<uint8_t>;
+
+// Bounds-checked reading of a byte buffer.  Reads past the end yield 0 and
+// clear ok(); callers check ok() once after a group of reads.
+class ByteReader {
+ public:
+  explicit ByteReader(Bytes bytes) : data_(bytes.data), size_(bytes.size) {}
+  bool ok() const { return ok_; }
+  size_t pos() const { return pos_; }
+  size_t remaining() const { return size_ - pos_; }
+  const uint8_t* here() const { return data_ + pos_; }
+  void seek(size_t pos) {
+    if (pos > size_) ok_ = false, pos = size_;
+    pos_ = pos;
+  }
+  void skip(size_t n) { n > remaining() ? seek(size_ + 1) : seek(pos_ + n); }
+  uint8_t u8() { return take(1) ? data_[pos_ - 1] : 0; }
+  uint16_t le16() { return take(2) ? uint16_t(data_[pos_ - 2] | data_[pos_ - 1] << 8) : 0; }
+  uint16_t be16() { return take(2) ? uint16_t(data_[pos_ - 2] << 8 | data_[pos_ - 1]) : 0; }
+  uint32_t le32() {
+    uint32_t lo = le16();
+    return lo | uint32_t(le16()) << 16;
+  }
+  uint32_t be32() {
+    uint32_t hi = be16();
+    return hi << 16 | be16();
+  }
+  // Copies n bytes out; false (and nothing copied) when fewer remain.
+  bool bytes(void* out, size_t n) {
+    if (!take(n)) return false;
+    std::memcpy(out, data_ + pos_ - n, n);
+    return true;
+  }
+
+ private:
+  bool take(size_t n) {
+    if (!ok_ || n > remaining()) {
+      ok_ = false;
+      pos_ = size_;
+      return false;
+    }
+    pos_ += n;
+    return true;
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// Appending little- and big-endian words to an output buffer.
+inline void putLe16(Output* out, uint32_t v) {
+  out->push_back(uint8_t(v));
+  out->push_back(uint8_t(v >> 8));
+}
+inline void putLe32(Output* out, uint32_t v) {
+  putLe16(out, v & 0xFFFF);
+  putLe16(out, v >> 16);
+}
+inline void putBe16(Output* out, uint32_t v) {
+  out->push_back(uint8_t(v >> 8));
+  out->push_back(uint8_t(v));
+}
+inline void putBe32(Output* out, uint32_t v) {
+  putBe16(out, v >> 16);
+  putBe16(out, v & 0xFFFF);
+}
+inline void putBytes(Output* out, const void* p, size_t n) {
+  auto* b = static_cast<const uint8_t*>(p);
+  out->insert(out->end(), b, b + n);
+}
+
+// Row-by-row progress of one load or save.  Every method returns false once
+// the callback asked to stop.
+class Progress {
+ public:
+  Progress() = default;
+  Progress(ProgressCallback callback, ProgressRecord* record)
+      : callback_(callback), record_(record ? record : &own_) {}
+  bool start(int32_t steps);
+  bool step(int32_t done);
+  bool end();
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  bool report(int32_t phase, int32_t steps);
+  ProgressCallback callback_ = nullptr;
+  ProgressRecord own_{};
+  ProgressRecord* record_ = &own_;
+  int32_t steps_ = 0;
+  int32_t lastReported_ = -1;
+  bool cancelled_ = false;
+};
+
+// RAII owner of an image handle while a codec fills it.
+class ImageOwner {
+ public:
+  explicit ImageOwner(ImageHandle image = nullptr) : image_(image) {}
+  ~ImageOwner() { imageFree(image_); }
+  ImageOwner(const ImageOwner&) = delete;
+  ImageOwner& operator=(const ImageOwner&) = delete;
+  ImageHandle get() const { return image_; }
+  ImageHandle release() {
+    ImageHandle image = image_;
+    image_ = nullptr;
+    return image;
+  }
+  void reset(ImageHandle image) {
+    imageFree(image_);
+    image_ = image;
+  }
+
+ private:
+  ImageHandle image_;
+};
+
+// What an encoder receives: a plain (not run-length) image and how to read it.
+struct EncodeSource {
+  const ImageView& view;
+  ColorSpaceCode space;  // GRAYSCALE when the caller asked for gray
+};
+
+struct SaveOptions {
+  int32_t variant = 0;
+  bool bmpRle = false;
+  int32_t jpegQuality = 95;
+  int32_t tiffCompression = kTiffNone;
+  bool tiffLittleEndian = true;
+  Progress* progress = nullptr;
+  int32_t* jpegBytesWritten = nullptr;
+};
+
+struct Codec {
+  FileFormat format;
+  bool (*sniff)(Bytes bytes);
+  // Header only; fills every field of *info.
+  bool (*readInfo)(Bytes bytes, ImageFileInfo* info);
+  // maxSide > 0: the caller wants a preview at most that big; a codec may
+  // decode a smaller image (never below maxSide) when that is cheaper.
+  ImageHandle (*decode)(Bytes bytes, Progress& progress, int32_t maxSide);
+};
+
+// The codec that recognises the bytes, or null.
+const Codec* findCodec(Bytes bytes);
+
+// --- Our own formats ---
+bool sniffBmp(Bytes b);
+bool infoBmp(Bytes b, ImageFileInfo* info);
+ImageHandle decodeBmp(Bytes b, Progress& progress, int32_t maxSide);
+bool encodeBmp(const EncodeSource& src, const SaveOptions& options, Output* out);
+bool encodeOs2Bmp(const EncodeSource& src, const SaveOptions& options, Output* out);
+// Decodes BI_RLE4 / BI_RLE8 data into a plain image's rows; false on a run
+// or position past the image or data that ends early.
+bool decodeRle(Bytes data, bool rle4, const ImageView& target);
+
+bool sniffPnm(Bytes b);
+bool infoPnm(Bytes b, ImageFileInfo* info);
+ImageHandle decodePnm(Bytes b, Progress& progress, int32_t maxSide);
+bool encodePnm(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffPcx(Bytes b);
+bool infoPcx(Bytes b, ImageFileInfo* info);
+ImageHandle decodePcx(Bytes b, Progress& progress, int32_t maxSide);
+bool encodePcx(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffTga(Bytes b);
+bool infoTga(Bytes b, ImageFileInfo* info);
+ImageHandle decodeTga(Bytes b, Progress& progress, int32_t maxSide);
+bool encodeTga(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffSun(Bytes b);
+bool infoSun(Bytes b, ImageFileInfo* info);
+ImageHandle decodeSun(Bytes b, Progress& progress, int32_t maxSide);
+bool encodeSun(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffPsd(Bytes b);
+bool infoPsd(Bytes b, ImageFileInfo* info);
+ImageHandle decodePsd(Bytes b, Progress& progress, int32_t maxSide);
+bool encodePsd(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+// --- Through the libraries ---
+bool sniffPng(Bytes b);
+bool infoPng(Bytes b, ImageFileInfo* info);
+ImageHandle decodePng(Bytes b, Progress& progress, int32_t maxSide);
+bool encodePng(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffJpeg(Bytes b);
+bool infoJpeg(Bytes b, ImageFileInfo* info);
+ImageHandle decodeJpeg(Bytes b, Progress& progress, int32_t maxSide);
+bool encodeJpeg(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+bool sniffTiff(Bytes b);
+bool infoTiff(Bytes b, ImageFileInfo* info);
+ImageHandle decodeTiff(Bytes b, Progress& progress, int32_t maxSide);
+bool encodeTiff(const EncodeSource& src, const SaveOptions& options, Output* out);
+
+}  // namespace imagelib::codec

@@ -1,0 +1,194 @@
+// The file entry points around the codecs: information, progress, previews,
+// rectangles, colour counts and histograms.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support.h"
+
+using namespace imagelib;
+using namespace filetest;
+
+namespace {
+
+TEST(FileInfo, MissingOrUnknownFilesFail) {
+  ImageFileInfo info;
+  EXPECT_FALSE(ImgReadFileInfo(scratch("missing.bmp").c_str(), &info));
+  EXPECT_FALSE(ImgQueryFileInfo("", &info));
+  const std::string junk = scratch("junk.bin");
+  writeBytes(junk, std::vector<uint8_t>(100, 0xEE));
+  EXPECT_FALSE(ImgReadFileInfo(junk.c_str(), &info));
+  EXPECT_EQ(info.width, 0);
+  EXPECT_FALSE(ImgLoadFile(junk.c_str(), nullptr, 0, nullptr));
+  writeBytes(junk, {});
+  EXPECT_FALSE(ImgLoadFile(junk.c_str(), nullptr, 0, nullptr));
+}
+
+TEST(FileInfo, QueryLeavesTheTableOut) {
+  ImageFileInfo info;
+  ASSERT_TRUE(ImgQueryFileInfo(fixture("bmp8.bmp").c_str(), &info));
+  EXPECT_EQ(info.width, 37);
+  EXPECT_EQ(info.height, 23);
+  EXPECT_EQ(info.bitsPerPixel, 8);
+  EXPECT_EQ(info.format, kFormatBmp);
+  const RgbQuad zero[256] = {};
+  EXPECT_EQ(0, std::memcmp(info.table, zero, sizeof zero));
+}
+
+struct ProgressLog {
+  static std::vector<ProgressRecord> records;
+  static int32_t stopAfter;
+  static int32_t callback(const ProgressRecord* r) {
+    records.push_back(*r);
+    return stopAfter < 0 || int32_t(records.size()) < stopAfter;
+  }
+};
+std::vector<ProgressRecord> ProgressLog::records;
+int32_t ProgressLog::stopAfter = -1;
+
+TEST(LoadProgress, ReportsStartStepsEndAndCanCancel) {
+  ProgressLog::records.clear();
+  ProgressLog::stopAfter = -1;
+  ProgressRecord buffer{};
+  Image image(ImgLoadFile(fixture("bmp24.bmp").c_str(), ProgressLog::callback, 1, &buffer));
+  ASSERT_TRUE(image.get());
+  ASSERT_GE(ProgressLog::records.size(), 3u);
+  EXPECT_EQ(ProgressLog::records.front().phase, kProgressStart);
+  EXPECT_EQ(ProgressLog::records.front().steps, 23);
+  EXPECT_EQ(ProgressLog::records[1].phase, kProgressStep);
+  EXPECT_EQ(ProgressLog::records.back().phase, kProgressEnd);
+  EXPECT_EQ(buffer.phase, kProgressEnd);
+
+  ProgressLog::records.clear();
+  EXPECT_TRUE(Image(ImgLoadFile(fixture("bmp24.bmp").c_str(), ProgressLog::callback, 0, nullptr)).get());
+  EXPECT_TRUE(ProgressLog::records.empty());  // reporting switched off
+
+  ProgressLog::stopAfter = 2;
+  EXPECT_FALSE(Image(ImgLoadFile(fixture("bmp24.bmp").c_str(), ProgressLog::callback, 1, nullptr)).get());
+  ProgressLog::stopAfter = -1;
+}
+
+TEST(Preview, FitsTheBoxAndKeepsProportions) {
+  Image big(randomImage(600, 300, kColorRgb24, 5));
+  const std::string path = scratch("big.bmp");
+  ASSERT_TRUE(save(big.get(), path, kFormatBmp));
+  Image preview(ImgLoadPreview(path.c_str(), 256, 256, 1));
+  ImageView v(preview.get());
+  ASSERT_TRUE(v.valid());
+  EXPECT_EQ(v.width(), 256);
+  EXPECT_EQ(v.height(), 128);
+  Image stretched(ImgLoadPreview(path.c_str(), 256, 256, 0));
+  EXPECT_EQ(ImageView(stretched.get()).height(), 256);
+  // Small images come back whole.
+  Image small(ImgLoadPreview(fixture("bmp8.bmp").c_str(), 256, 256, 1));
+  Image full(ImgLoadFile(fixture("bmp8.bmp").c_str(), nullptr, 0, nullptr));
+  EXPECT_TRUE(sameImage(full.get(), small.get()));
+}
+
+TEST(FileRect, ReadsAClippedRectangle) {
+  Image full(ImgLoadFile(fixture("bmp4.bmp").c_str(), nullptr, 0, nullptr));
+  ImageRect rect{3, 2, 10, 30};  // bottom beyond the image: clipped to 23
+  Image part(ImgReadFileRect(fixture("bmp4.bmp").c_str(), &rect, 0));
+  ImageView p(part.get()), f(full.get());
+  ASSERT_TRUE(p.valid());
+  EXPECT_EQ(p.width(), 7);
+  EXPECT_EQ(p.height(), 21);
+  std::vector<uint8_t> whole = toRgb8(full.get()), piece = toRgb8(part.get());
+  for (int32_t y = 0; y < 21; ++y)
+    EXPECT_EQ(0, std::memcmp(&piece[size_t(y) * 7 * 3], &whole[(size_t(y + 2) * 37 + 3) * 3], 21)) << y;
+  ImageRect outside{40, 0, 50, 5};
+  EXPECT_FALSE(ImgReadFileRect(fixture("bmp4.bmp").c_str(), &outside, 0));
+}
+
+TEST(FileRect, WritesIntoAFileKeepingTheRest) {
+  Image target(randomImage(20, 10, kColorRgb24, 1));
+  const std::string path = scratch("target.bmp");
+  ASSERT_TRUE(save(target.get(), path, kFormatBmp));
+  Image piece(randomImage(4, 3, kColorRgb24, 2));
+  ImageRect rect{5, 6, 9, 9};
+  ASSERT_TRUE(ImgWriteFileRect(path.c_str(), &rect, piece.get(), 0));
+  Image result(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+  ImageView r(result.get()), t(target.get()), p(piece.get());
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 20; ++x) {
+      const bool inside = x >= 5 && x < 9 && y >= 6 && y < 9;
+      const uint8_t* expected = inside ? p.row(y - 6) + 3 * (x - 5) : t.row(y) + 3 * x;
+      ASSERT_EQ(0, std::memcmp(r.row(y) + 3 * x, expected, 3)) << x << "," << y;
+    }
+  ImageRect past{18, 0, 22, 3};
+  EXPECT_FALSE(ImgWriteFileRect(path.c_str(), &past, piece.get(), 0));
+  Image gray(imageCreate(4, 3, kColorGrayscale));
+  EXPECT_FALSE(ImgWriteFileRect(path.c_str(), &rect, gray.get(), 0));  // other pixel format
+}
+
+TEST(CountColors, CountsDistinctColoursOfEveryDepth) {
+  Image rgb(imageCreate(2, 2, kColorRgb24));
+  {
+    ImageView v(rgb.get());
+    const uint8_t top[6] = {1, 2, 3, 1, 2, 3}, bottom[6] = {1, 2, 4, 9, 9, 9};
+    std::memcpy(v.row(0), top, 6);
+    std::memcpy(v.row(1), bottom, 6);
+  }
+  EXPECT_EQ(ImgCountColors(rgb.get()), 3);
+  // Indexed: colours of the pixels, not table size; equal entries count once.
+  Image indexed(imageCreate(3, 1, kColorIndexed));
+  {
+    ImageView v(indexed.get());
+    v.table()[4] = v.table()[5] = {10, 20, 30, 0};
+    const uint8_t row[3] = {4, 5, 6};
+    std::memcpy(v.row(0), row, 3);
+  }
+  EXPECT_EQ(ImgCountColors(indexed.get()), 2);
+  Image gray16(imageCreate(3, 1, kColorGray16));
+  {
+    ImageView v(gray16.get());
+    const uint8_t row[6] = {1, 1, 2, 1, 1, 1};  // two values differing in the low byte
+    std::memcpy(v.row(0), row, 6);
+  }
+  EXPECT_EQ(ImgCountColors(gray16.get()), 2);
+  EXPECT_EQ(ImgCountColors(nullptr), -1);
+}
+
+TEST(Histogram, CountsChannelsIndexesAndGray) {
+  Image indexed(imageCreate(4, 2, kColorIndexed));
+  {
+    ImageView v(indexed.get());
+    v.table()[7] = {0, 0, 255, 0};  // pure red
+    const uint8_t row[4] = {7, 7, 7, 0};
+    std::memcpy(v.row(0), row, 4);
+  }
+  HistogramRecord record;
+  ASSERT_TRUE(ImgComputeHistogram(indexed.get(), -1, &record, 0));
+  EXPECT_EQ(record.colorSpace, kColorIndexed);
+  EXPECT_EQ(record.index[7], 3u);
+  EXPECT_EQ(record.index[0], 5u);
+  EXPECT_EQ(record.red[255], 3u);
+  EXPECT_EQ(record.red[0], 5u);
+  EXPECT_EQ(record.green[0], 8u);
+  EXPECT_EQ(record.gray[76], 3u);  // luminance of pure red
+  ImgFreeHistogram(record.block);
+
+  Image rgb(randomImage(9, 7, kColorRgb24, 4));
+  ASSERT_TRUE(ImgComputeHistogram(rgb.get(), kColorRgb24, &record, 0));
+  uint32_t total = 0;
+  for (int i = 0; i < 256; ++i) total += record.blue[i];
+  EXPECT_EQ(total, 63u);
+  EXPECT_EQ(record.index[0], 0u);  // no indexes in a 24-bit image
+  ImgFreeHistogram(record.block);
+
+  Image gray(imageCreate(2, 1, kColorGrayscale));
+  { ImageView(gray.get()).row(0)[1] = 200; }
+  ASSERT_TRUE(ImgComputeHistogram(gray.get(), -1, &record, 0));
+  EXPECT_EQ(record.colorSpace, kColorGrayscale);
+  EXPECT_EQ(record.gray[200], 1u);
+  EXPECT_EQ(record.gray[0], 1u);
+  ImgFreeHistogram(record.block);
+  EXPECT_FALSE(ImgComputeHistogram(nullptr, -1, &record, 0));
+}
+
+TEST(Lifecycle, StartupSucceeds) {
+  EXPECT_TRUE(ImgStartup(280, 0, 0));
+  ImgShutdown();
+}
+
+}  // namespace
