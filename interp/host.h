@@ -43,6 +43,10 @@ class Host {
   // lstrcmpA and lstrcmpiA: the platform's locale-aware text comparisons.
   virtual int compareText(const char* a, const char* b) = 0;
   virtual int compareTextNoCase(const char* a, const char* b) = 0;
+  // CharUpperBuffA and CharLowerBuffA: case conversion in place over
+  // `length` bytes by the ANSI code page.  The defaults follow code page 1252.
+  virtual void upperCaseBuffer(char* text, size_t length);
+  virtual void lowerCaseBuffer(char* text, size_t length);
 
   // True while Ctrl+Break is held down.
   virtual bool breakKeyDown() = 0;

@@ -16,6 +16,8 @@ int Win32Host::loadMessage(int id, char* buffer, int size) { return LoadStringA(
 
 int Win32Host::compareText(const char* a, const char* b) { return lstrcmpA(a, b); }
 int Win32Host::compareTextNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
+void Win32Host::upperCaseBuffer(char* text, size_t length) { CharUpperBuffA(text, DWORD(length)); }
+void Win32Host::lowerCaseBuffer(char* text, size_t length) { CharLowerBuffA(text, DWORD(length)); }
 
 bool Win32Host::breakKeyDown() { return (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0; }
 

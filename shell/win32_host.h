@@ -10,6 +10,8 @@ class Win32Host : public Host {
   int loadMessage(int id, char* buffer, int size) override;
   int compareText(const char* a, const char* b) override;
   int compareTextNoCase(const char* a, const char* b) override;
+  void upperCaseBuffer(char* text, size_t length) override;
+  void lowerCaseBuffer(char* text, size_t length) override;
   bool breakKeyDown() override;
   void destroyMainWindow() override;
   MemHandle memAlloc(size_t bytes) override;
