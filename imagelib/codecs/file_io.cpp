@@ -35,6 +35,3 @@ bool writeWholeFile(const char* path, const Output& data) {
 }
 
 }  // namespace imagelib::codec
-namespace imagelib::codec {
-void initLibraries() {}
-}

@@ -14,6 +14,9 @@ namespace codec {
 namespace {
 // Most specific signatures first: TGA has no magic and comes last.
 const Codec kCodecs[] = {
+    {kFormatPng, sniffPng, infoPng, decodePng},
+    {kFormatJpeg, sniffJpeg, infoJpeg, decodeJpeg},
+    {kFormatTiff, sniffTiff, infoTiff, decodeTiff},
     {kFormatBmp, sniffBmp, infoBmp, decodeBmp},
 };
 }  // namespace

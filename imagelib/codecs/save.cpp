@@ -18,8 +18,8 @@ struct EncoderEntry {
 };
 
 const EncoderEntry kEncoders[] = {
-    {kFormatBmp, encodeBmp},
-    {kFormatOs2Bmp, encodeOs2Bmp},
+    {kFormatBmp, encodeBmp},   {kFormatOs2Bmp, encodeOs2Bmp}, {kFormatTiff, encodeTiff},
+    {kFormatPng, encodePng},   {kFormatJpeg, encodeJpeg},
 };
 
 Encoder findEncoder(int32_t format) {
@@ -40,8 +40,9 @@ bool saveImage(const char* path, ImageHandle image, FileFormat format, const Sav
   ColorSpaceCode space = imageColorSpace(plain.get());
   if (askedSpace == kColorGrayscale && view.bits() == 8) space = kColorGrayscale;
   Output out;
+  if (options.progress && !options.progress->start(view.height())) return false;
   if (!encode(EncodeSource{view, space}, options, &out)) return false;
-  if (options.progress && options.progress->cancelled()) return false;
+  if (options.progress && !options.progress->end()) return false;
   return writeWholeFile(path, out);
 }
 

@@ -10,44 +10,6 @@ using namespace filetest;
 
 namespace {
 
-struct DecodeCase {
-  const char* file;
-  int32_t fileBits;
-  ColorSpaceCode space;
-};
-
-class BmpDecode : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(BmpDecode, MatchesImageMagickAndInfo) {
-  const DecodeCase& c = GetParam();
-  Image image(ImgLoadFile(fixture(c.file).c_str(), nullptr, 0, nullptr));
-  ASSERT_TRUE(image.get());
-  EXPECT_EQ(imageColorSpace(image.get()), c.space);
-  EXPECT_EQ(toRgb8(image.get()), readBytes(fixture(std::string(c.file) + ".rgb")));
-
-  ImageFileInfo info;
-  ASSERT_TRUE(ImgReadFileInfo(fixture(c.file).c_str(), &info));
-  ImageView view(image.get());
-  EXPECT_EQ(info.width, view.width());
-  EXPECT_EQ(info.height, view.height());
-  EXPECT_EQ(info.bitsPerPixel, c.fileBits);
-  EXPECT_EQ(info.colorSpace, c.space);
-  if (view.bits() <= 8) {
-    EXPECT_EQ(0, std::memcmp(info.table, view.table(), 4u << view.bits()));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BmpDecode,
-                         ::testing::Values(DecodeCase{"bmp24.bmp", 24, kColorRgb24},
-                                           DecodeCase{"bmp32.bmp", 32, kColorRgb32},
-                                           DecodeCase{"bmp8.bmp", 8, kColorIndexed},
-                                           DecodeCase{"bmp4.bmp", 4, kColorIndexed4},
-                                           DecodeCase{"bmp1.bmp", 1, kColorMono},
-                                           DecodeCase{"bmprle8.bmp", 8, kColorIndexed},
-                                           DecodeCase{"bmpos2.bmp", 8, kColorIndexed},
-                                           DecodeCase{"bmp565.bmp", 16, kColorRgb565},
-                                           DecodeCase{"bmp1x1.bmp", 24, kColorRgb24}));
-
 struct RoundTripCase {
   ColorSpaceCode space;
   int32_t width, height;

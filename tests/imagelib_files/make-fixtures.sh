@@ -40,5 +40,42 @@ bmprle8.bmp srcrle -type Palette -compress RLE BMP3:bmprle8.bmp
 bmpos2.bmp src8 -type Palette BMP2:bmpos2.bmp
 bmp565.bmp src24 -define bmp:subtype=RGB565 BMP:bmp565.bmp
 bmp1x1.bmp src1x1 -type TrueColor BMP3:bmp1x1.bmp
+png24.png src24 PNG24:png24.png
+png1x1.png src1x1 PNG24:png1x1.png
+png8pal.png src8 PNG8:png8pal.png
+png4pal.png src4 -define png:bit-depth=4 -define png:color-type=3 PNG8:png4pal.png
+png2pal.png src4 +dither -colors 4 -define png:bit-depth=2 PNG8:png2pal.png
+png1pal.png src1 -define png:bit-depth=1 -define png:color-type=3 png1pal.png
+pnggray8.png srcgray -define png:bit-depth=8 -define png:color-type=0 pnggray8.png
+pnggray4.png srcgray -depth 4 -define png:bit-depth=4 -define png:color-type=0 pnggray4.png
+pnggray2.png srcgray -depth 2 -define png:bit-depth=2 -define png:color-type=0 pnggray2.png
+pnggray1.png src1 -define png:bit-depth=1 -define png:color-type=0 pnggray1.png
+pnggray16.png src16g -define png:bit-depth=16 -define png:color-type=0 pnggray16.png
+pnggraya.png srcgray -alpha set -define png:bit-depth=8 -define png:color-type=4 pnggraya.png
+png48.png src48 PNG48:png48.png
+pngrgba.png src24 -alpha set PNG32:pngrgba.png
+pngrgba64.png src48 -alpha set PNG64:pngrgba64.png
+pnginterlaced.png src24 -interlace PNG PNG24:pnginterlaced.png
+pnginterlaced16.png src48 -interlace PNG PNG48:pnginterlaced16.png
+jpeg.jpg src24 -quality 92 jpeg.jpg
+jpeg1x1.jpg src1x1 jpeg1x1.jpg
+jpegprog.jpg src24 -interlace JPEG jpegprog.jpg
+jpeggray.jpg srcgray -type Grayscale jpeggray.jpg
+jpegcmyk.jpg src24 -colorspace CMYK jpegcmyk.jpg
+tiffnone.tif src24 -compress None tiffnone.tif
+tifflzw.tif src24 -compress LZW tifflzw.tif
+tiffzip.tif src24 -compress Zip tiffzip.tif
+tiffpackbits.tif src8 -type Palette -compress RLE tiffpackbits.tif
+tiffjpeg.tif src24 -compress JPEG tiffjpeg.tif
+tiffg3.tif src1 -type Bilevel -compress Fax tiffg3.tif
+tiffg4.tif src1 -type Bilevel -compress Group4 tiffg4.tif
+tiffgray8.tif srcgray -type Grayscale -compress None tiffgray8.tif
+tiffgray16.tif src16g -depth 16 -compress Zip tiffgray16.tif
+tiff48.tif src48 -depth 16 -compress LZW tiff48.tif
+tiffcmyk.tif src24 -colorspace CMYK -compress None tiffcmyk.tif
+tiffrgba.tif src24 -alpha set -compress None tiffrgba.tif
+tiffplanar.tif src24 -interlace Plane -compress LZW tiffplanar.tif
+tifftiled.tif src24 -define tiff:tile-geometry=16x16 tifftiled.tif
+tiffminiswhite.tif src1 -type Bilevel -define quantum:polarity=min-is-white -compress None tiffminiswhite.tif
 LIST
 touch done.stamp

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -72,6 +73,11 @@ void pixel16(const ImageView& v, ColorSpaceCode space, const uint8_t* row, int32
       return;
     }
     case kColorGray16: out[0] = out[1] = out[2] = word(2 * x); return;
+    case kColorCmyk: {
+      const uint8_t* p = row + 4 * x;
+      for (int c = 0; c < 3; ++c) out[c] = uint16_t((255 - p[c]) * (255 - p[3]) / 255 * 257);
+      return;
+    }
     case kColorRgb48: for (int c = 0; c < 3; ++c) out[c] = word(6 * x + 2 * c); return;
     default: ADD_FAILURE() << "no RGB reading for colour space " << space;
   }
@@ -177,6 +183,14 @@ int32_t saveTiff(ImageHandle image, const std::string& path, int32_t compression
                ImgSaveWrite(path.c_str(), &desc);
   ImgSaveRelease(&desc);
   return ok;
+}
+
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  if (sum == 0) return 99;
+  return 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
 }
 
 #ifndef _WIN32

@@ -54,6 +54,10 @@ int32_t save(ImageHandle image, const std::string& path, int32_t format, int32_t
              int32_t colorSpaceWord = imagelib::kColorNone);
 int32_t saveTiff(ImageHandle image, const std::string& path, int32_t compression);
 
+// Peak signal-to-noise ratio of two 8-bit sample arrays in dB (99 when
+// equal, 0 when the sizes differ).
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 #ifndef _WIN32
 // ImageMagick's reading of a file as raw 8-bit RGB (native builds only).
 std::vector<uint8_t> magickRgb8(const std::string& path);
