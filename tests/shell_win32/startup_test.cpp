@@ -95,7 +95,13 @@ TEST_F(Win32Shell, MainWindowStartsOffScreenWithItsStylesAndMenu) {
   GetWindowTextA(mainWindow, caption, sizeof caption);
   EXPECT_STREQ(caption, "Quarn - demo.qrn");
   HMENU bar = GetMenu(mainWindow);
-  EXPECT_EQ(menuText(bar, 0, MF_BYPOSITION), "\b&Info");
+  // The leading backspace of "\b&Info" makes the platform right-align it.
+  EXPECT_EQ(menuText(bar, 0, MF_BYPOSITION), "&Info");
+  MENUITEMINFOA item = {};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_FTYPE;
+  ASSERT_TRUE(GetMenuItemInfoA(bar, 0, TRUE, &item));
+  EXPECT_TRUE(item.fType & MFT_RIGHTJUSTIFY);
   EXPECT_EQ(menuText(GetSubMenu(bar, 0), IDM_ABOUT_QUARN, MF_BYCOMMAND), "&About rudUvezu 4.42...");
 }
 
