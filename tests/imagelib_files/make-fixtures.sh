@@ -20,6 +20,8 @@ $IM src24.png -colorspace gray -depth 8 PNG24:srcgray.png
 $IM src24.png -threshold 50% -depth 8 PNG24:src1.png
 $IM -size 37x23 gradient:'#0010f0'-'#ff8001' -depth 16 PNG48:src48.png
 $IM src48.png -colorspace gray -depth 16 src16g.png
+# A larger, smoother picture for the lossy writers.
+$IM -seed 3 -size 160x120 plasma:orange-navy -blur 0x1.5 -depth 8 PNG24:photo.png
 $IM -size 37x23 gradient:'#204080'-'#f0e0a0' +dither -colors 12 -depth 8 PNG24:srcrle.png
 
 # name source options... (output file name carries the format)
@@ -62,6 +64,9 @@ jpeg1x1.jpg src1x1 jpeg1x1.jpg
 jpegprog.jpg src24 -interlace JPEG jpegprog.jpg
 jpeggray.jpg srcgray -type Grayscale jpeggray.jpg
 jpegcmyk.jpg src24 -colorspace CMYK jpegcmyk.jpg
+photogray.png photo -colorspace gray -define png:bit-depth=8 -define png:color-type=0 photogray.png
+photo8.png photo +dither -colors 256 PNG8:photo8.png
+photocmyk.tif photo -colorspace CMYK -compress None photocmyk.tif
 tiffnone.tif src24 -compress None tiffnone.tif
 tifflzw.tif src24 -compress LZW tifflzw.tif
 tiffzip.tif src24 -compress Zip tiffzip.tif
