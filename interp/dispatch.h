@@ -10,6 +10,10 @@ namespace qrn {
 // simply returns and the window's message loop runs until an event.
 void runDispatchLoop();
 
+// The first byte of the keyword of the command running now; special
+// handlers report their errors at it.
+extern char* commandStart;
+
 // TimedWait's armed flag: WAITINPUT with a time-out sets it, the timer
 // handling re-enters the loop when it expires, the loop clears it on entry.
 extern bool timedWaitArmed;

@@ -24,6 +24,7 @@ class TestHost : public Host {
   std::vector<RecordedBox> boxes;
   std::deque<int> replies;   // answers to boxes, kIdOk when empty
   bool breakDown = false;
+  bool mainWindowDestroyed = false;  // the script ended
   // Allocations left before every further one fails; negative: never fail.
   long allocationsBeforeFailure = -1;
 
@@ -32,6 +33,7 @@ class TestHost : public Host {
   int compareText(const char* a, const char* b) override;
   int compareTextNoCase(const char* a, const char* b) override;
   bool breakKeyDown() override { return breakDown; }
+  void destroyMainWindow() override { mainWindowDestroyed = true; }
   MemHandle memAlloc(size_t bytes) override;
   MemHandle memRealloc(MemHandle block, size_t bytes) override;
   void* memLock(MemHandle block) override;

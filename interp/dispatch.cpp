@@ -1,0 +1,106 @@
+#include "interp/dispatch.h"
+
+#include "interp/args.h"
+#include "interp/commands.h"
+#include "interp/script.h"
+#include "interp/variables.h"
+#include "shell/errors.h"
+
+namespace qrn {
+
+bool timedWaitArmed = false;
+char* commandStart = nullptr;
+
+namespace {
+
+void noDrawing() {}
+DrawingHooks drawingHooks = {noDrawing, noDrawing};
+
+// User commands registered by REGISTERUSERCOMMAND and extension libraries
+// are tried here, after the special table and before the main table.  None
+// can be registered yet, so nothing matches.
+bool runUserCommandIfRegistered() { return false; }
+
+enum class Cycle { kNext, kLeave, kEnd, kError };
+
+Cycle endOrError(bool ok) { return ok ? Cycle::kNext : Cycle::kError; }
+
+// A handler that failed without a message of its own reports "Syntax
+// error." at its keyword.
+void reportAtKeyword(char* keyword) {
+  if (errorPending()) {
+    errorState.position = keyword;
+  } else {
+    recordError(69, keyword);
+  }
+}
+
+Cycle runSpecial(const CommandRow& row, char* keyword) {
+  passIdentifier();
+  if (!row.handler()) {
+    if (!errorPending()) recordError(69, keyword);
+    return Cycle::kError;
+  }
+  return (row.facts & kLeavesLoop) ? Cycle::kLeave : Cycle::kNext;
+}
+
+Cycle runMain(const CommandRow& row, char* keyword) {
+  passIdentifier();
+  if (!parseArguments(row.descriptor)) return Cycle::kError;
+  if (safeCommandMode && (row.facts & kOutsideEffects)) return Cycle::kNext;
+  if (!row.handler()) {
+    reportAtKeyword(keyword);
+    return Cycle::kError;
+  }
+  return Cycle::kNext;
+}
+
+// One command at the cursor.
+Cycle runOneCycle() {
+  if (host().breakKeyDown() && confirmEnd()) return Cycle::kEnd;
+  if (!skipBlanksAndComments()) return Cycle::kError;
+  char* start = scriptCursor;
+  if (labelDefinition()) return Cycle::kNext;
+  scriptCursor = start;
+  if (*start == kEndMarker) return Cycle::kEnd;
+  commandStart = start;
+  // Every command starts with no message pending, so a failure that records
+  // none is reported as "Syntax error." at its keyword.
+  clearErrorMessage();
+  KeywordHit hit = lookupKeyword(start);
+  switch (hit.kind) {
+    case KeywordHit::kEnd: return Cycle::kEnd;
+    case KeywordHit::kSpecial: return runSpecial(*hit.row, start);
+    default: break;
+  }
+  if (runUserCommandIfRegistered()) return Cycle::kNext;
+  if (hit.kind == KeywordHit::kMain) return runMain(*hit.row, start);
+  return endOrError(runAssignment());
+}
+
+void endScript() {
+  drawingHooks.endDrawing();
+  host().destroyMainWindow();
+}
+
+}  // namespace
+
+void setDrawingHooks(const DrawingHooks& hooks) { drawingHooks = hooks; }
+
+void runDispatchLoop() {
+  timedWaitArmed = false;
+  drawingHooks.beginDrawing();
+  for (;;) {
+    switch (runOneCycle()) {
+      case Cycle::kNext: continue;
+      case Cycle::kLeave: drawingHooks.endDrawing(); return;
+      case Cycle::kEnd: endScript(); return;
+      case Cycle::kError:
+        showPendingError();
+        endScript();
+        return;
+    }
+  }
+}
+
+}  // namespace qrn
