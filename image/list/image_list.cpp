@@ -1,0 +1,289 @@
+#include "image/list/image_list.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "imagelib/files.h"
+#include "shell/errors.h"
+
+namespace qrn {
+
+ImageEntry firstImageEntry = {nullptr, nullptr, nullptr, nullptr, nullptr, imagelib::kColorNone, kLoadFull,
+                              nullptr, nullptr, nullptr};
+CurrentImage currentImage = {};
+int32_t paletteMode = kPaletteBitmap;
+int32_t virtualMapping = 0;
+unsigned char loadProgressBuffer[kLoadProgressBufferSize];
+
+namespace {
+
+constexpr int kMsgOutOfMemory = 44;
+constexpr int kMsgFileNotFound = 49;
+constexpr int kMsgUnsupportedFormat = 23;
+constexpr int kMsgCreatePaletteFailed = 29;
+constexpr int kMsgNoMemoryForImage = 24;
+
+void noWaitCursor(bool) {}
+void noCurrentChange() {}
+ImageListPlatform platform = {noWaitCursor, noCurrentChange};
+ProgressDisplay progressDisplay = nullptr;
+
+// Words 2-8: what an entry holds, as opposed to where it sits in the list.
+void clearContents(ImageEntry* entry) {
+  entry->nameBlock = nullptr;
+  entry->name = nullptr;
+  entry->image = nullptr;
+  entry->palette = nullptr;
+  entry->colorSpace = imagelib::kColorNone;
+  entry->loadMode = kLoadFull;
+  entry->auxBlock = nullptr;
+}
+
+void moveContents(ImageEntry* to, const ImageEntry* from) {
+  to->nameBlock = from->nameBlock;
+  to->name = from->name;
+  to->image = from->image;
+  to->palette = from->palette;
+  to->colorSpace = from->colorSpace;
+  to->loadMode = from->loadMode;
+  to->auxBlock = from->auxBlock;
+}
+
+void releaseBlock(MemHandle block) {
+  if (!block) return;
+  host().memUnlock(block);
+  host().memFree(block);
+}
+
+void releaseContents(ImageEntry* entry) {
+  releaseBlock(entry->nameBlock);
+  imagelib::imageFree(entry->image);
+  if (entry->auxBlock) host().memFree(entry->auxBlock);
+  releasePalette(entry->palette);
+}
+
+// Releases and unlinks without touching the CurrentImage (which must not
+// refer to `entry`, nor to the second entry when `entry` is the first).
+void discardEntry(ImageEntry* entry) {
+  releaseContents(entry);
+  if (entry->previous) {
+    entry->previous->next = entry->next;
+    if (entry->next) entry->next->previous = entry->previous;
+    releaseBlock(entry->ownBlock);
+    return;
+  }
+  ImageEntry* second = entry->next;
+  if (!second) {
+    clearContents(entry);
+    return;
+  }
+  moveContents(entry, second);
+  entry->next = second->next;
+  if (entry->next) entry->next->previous = entry;
+  releaseBlock(second->ownBlock);
+}
+
+// The message of a failed open: 49 when the file is missing, else `other`.
+void recordOpenFailure(int other) { recordErrorMessage(errno == ENOENT ? kMsgFileNotFound : other); }
+
+imagelib::ImageHandle loadPixels(const char* name, int32_t mode) {
+  if (mode == kLoadPreview) return imagelib::ImgLoadPreview(name, 256, 256, 1);
+  return imagelib::ImgLoadFile(name, loadProgressCallback, 1, loadProgressBuffer);
+}
+
+int32_t colorSpaceFromDepth(imagelib::ImageHandle image) {
+  imagelib::ImageView view(image);
+  if (!view.valid()) return imagelib::kColorNone;
+  if (view.bits() == 8) return view.header().biCompression ? imagelib::kColorRle8 : imagelib::kColorIndexed;
+  if (view.bits() == 24) return imagelib::kColorRgb24;
+  return imagelib::kColorNone;
+}
+
+}  // namespace
+
+void setImageListPlatform(const ImageListPlatform& replacement) { platform = replacement; }
+void setLoadProgressDisplay(ProgressDisplay display) { progressDisplay = display; }
+
+int32_t loadProgressCallback(const imagelib::ProgressRecord* record) {
+  if (!record) return 1;
+  if (record->phase == imagelib::kProgressStart && static_cast<const void*>(record) != loadProgressBuffer)
+    std::memcpy(loadProgressBuffer, record, sizeof *record);
+  if (progressDisplay) progressDisplay(record);
+  return 1;
+}
+
+ImageEntry* findImageEntry(const char* name, int32_t mode) {
+  if (imageListEmpty() || !name) return nullptr;
+  for (ImageEntry* e = &firstImageEntry; e; e = e->next)
+    if (e->loadMode == mode && host().compareTextNoCase(e->name, name) == 0) return e;
+  return nullptr;
+}
+
+ImageEntry* appendImageEntry(const char* name, int32_t mode) {
+  size_t length = std::strlen(name);
+  MemHandle nameBlock = host().memAlloc(length + 1);
+  char* nameCopy = nameBlock ? static_cast<char*>(host().memLock(nameBlock)) : nullptr;
+  if (!nameCopy) {
+    if (nameBlock) host().memFree(nameBlock);
+    return nullptr;
+  }
+  std::memcpy(nameCopy, name, length + 1);
+
+  ImageEntry* entry = &firstImageEntry;
+  if (!imageListEmpty()) {
+    MemHandle own = host().memAlloc(sizeof(ImageEntry));
+    entry = own ? static_cast<ImageEntry*>(host().memLock(own)) : nullptr;
+    if (!entry) {
+      if (own) host().memFree(own);
+      releaseBlock(nameBlock);
+      return nullptr;
+    }
+    ImageEntry* last = &firstImageEntry;
+    while (last->next) last = last->next;
+    *entry = {};
+    entry->ownBlock = own;
+    entry->previous = last;
+    last->next = entry;
+  }
+  clearContents(entry);
+  entry->nameBlock = nameBlock;
+  entry->name = nameCopy;
+  entry->loadMode = mode;
+  return entry;
+}
+
+void clearCurrentImage() {
+  if (currentImage.header) imagelib::memUnlock(currentImage.image);
+  currentImage = {};
+  platform.currentImageChanged();
+}
+
+bool makeCurrent(ImageEntry* entry) {
+  auto* header = static_cast<imagelib::DibHeader*>(imagelib::memLock(entry->image));
+  if (!header) return false;
+  if (currentImage.header) imagelib::memUnlock(currentImage.image);
+  currentImage = {entry, entry->image, header, entry->palette};
+  platform.currentImageChanged();
+  return true;
+}
+
+bool loadImageFile(ImageEntry* entry, const char* name, int32_t mode) {
+  imagelib::ImageFileInfo info = {};
+  errno = 0;
+  if (!imagelib::ImgReadFileInfo(name, &info)) {
+    recordOpenFailure(kMsgUnsupportedFormat);
+    return false;
+  }
+  PaletteColour colours[256];
+  int count = imagePaletteColours(info, paletteMode, colours);
+  PaletteHandle palette = count ? createCountedPalette(colours, count) : nullptr;
+  if (!palette) {
+    recordErrorMessage(kMsgCreatePaletteFailed);
+    return false;
+  }
+  errno = 0;
+  imagelib::ImageHandle image = loadPixels(name, mode);
+  if (!image) {
+    releasePalette(palette);
+    recordOpenFailure(kMsgNoMemoryForImage);
+    return false;
+  }
+  if (currentImage.entry == entry) clearCurrentImage();
+  imagelib::imageFree(entry->image);
+  releasePalette(entry->palette);
+  entry->image = image;
+  entry->palette = palette;
+  entry->colorSpace = info.colorSpace;
+  entry->loadMode = mode;
+  return makeCurrent(entry);
+}
+
+bool selectImage(const char* name, int32_t mode) {
+  if (ImageEntry* entry = findImageEntry(name, mode)) {
+    if (makeCurrent(entry)) return true;
+    imagelib::imageFree(entry->image);
+    entry->image = nullptr;
+    return loadImageFile(entry, name, mode);
+  }
+  ImageEntry* entry = appendImageEntry(name, mode);
+  if (!entry) {
+    recordErrorMessage(kMsgOutOfMemory);
+    return false;
+  }
+  if (loadImageFile(entry, name, mode)) return true;
+  discardEntry(entry);
+  return false;
+}
+
+void freeImageEntry(ImageEntry* entry) {
+  clearCurrentImage();
+  discardEntry(entry);
+}
+
+void freeAllImageEntries() {
+  clearCurrentImage();
+  while (!imageListEmpty()) discardEntry(&firstImageEntry);
+}
+
+void freeNamedEntries(const char* name, bool alsoPreview) {
+  if (ImageEntry* full = findImageEntry(name, kLoadFull)) freeImageEntry(full);
+  if (!alsoPreview) return;
+  if (ImageEntry* preview = findImageEntry(name, kLoadPreview)) freeImageEntry(preview);
+}
+
+bool storeProducedImage(const char* name, imagelib::ImageHandle image, int32_t colorSpace, bool alsoPreview) {
+  freeNamedEntries(name, alsoPreview);
+  ImageEntry* entry = appendImageEntry(name, kLoadFull);
+  if (!entry) {
+    imagelib::imageFree(image);
+    return false;
+  }
+  entry->image = image;
+  entry->colorSpace = colorSpace == imagelib::kColorNone ? colorSpaceFromDepth(image) : colorSpace;
+  return makeCurrent(entry);
+}
+
+void replaceCurrentImage(imagelib::ImageHandle image, bool releasePrevious) {
+  ImageEntry* entry = currentImage.entry;
+  if (!entry) return;
+  imagelib::ImageHandle previous = currentImage.image;
+  clearCurrentImage();
+  if (releasePrevious && previous != image) imagelib::imageFree(previous);
+  entry->image = image;
+  makeCurrent(entry);
+}
+
+uint32_t rowStride(int32_t width, int32_t bits) {
+  if (width <= 0 || bits <= 0) return 0;
+  uint64_t bytes = ((uint64_t(bits) * uint64_t(width) + 31) / 32) * 4;
+  return bytes > 0xFFFFFFFFu ? 0 : uint32_t(bytes);
+}
+
+uint32_t colorTableSize(const imagelib::DibHeader* header) {
+  uint32_t bits = header->biBitCount;
+  if (header->biSize == 12) {
+    // BITMAPCOREHEADER: the bit count is the word at offset 10.
+    uint16_t coreBits;
+    std::memcpy(&coreBits, reinterpret_cast<const uint8_t*>(header) + 10, sizeof coreBits);
+    bits = coreBits;
+  } else if (header->biClrUsed) {
+    return header->biClrUsed;
+  }
+  switch (bits) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
+uint32_t colorEntryBytes(const imagelib::DibHeader* header) { return header->biSize == 12 ? 3 : 4; }
+
+uint8_t* pixelData(imagelib::DibHeader* header) {
+  // Bit-field images keep their three masks where a table would be.
+  uint32_t masks = (header->biSize == 40 && header->biCompression == imagelib::kCompressBitfields) ? 12 : 0;
+  return reinterpret_cast<uint8_t*>(header) + header->biSize + colorTableSize(header) * colorEntryBytes(header) +
+         masks;
+}
+
+}  // namespace qrn
