@@ -1,0 +1,84 @@
+// ImgAverage: mean filter.  Each pixel becomes the plain average of the
+// size x size square centred on it (size 1..99; an even size is widened by
+// one so the square stays centred), edges clamped (neighbourhood.h).  The
+// mean is rounded to nearest, halves up: (sum + n / 2) / n.  Running sums
+// make the cost independent of the size.
+#include <algorithm>
+
+#include "filter_support.h"
+#include "imagelib/ops.h"
+#include "neighbourhood.h"
+
+namespace imagelib {
+namespace {
+
+using namespace ops;
+
+// (sum + n / 2) / n for sums below 2^24 by one multiplication: with
+// m = ceil(2^40 / n) the quotient is exact for every such sum.
+struct RoundedMean {
+  uint64_t multiplier;
+  uint32_t half;
+  explicit RoundedMean(uint32_t n) : multiplier(((uint64_t(1) << 40) + n - 1) / n), half(n / 2) {}
+  uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * multiplier) >> 40); }
+};
+
+template <typename Sample>
+void boxBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t r, int32_t y0, int32_t y1) {
+  const size_t n = size_t(src.width()) * samples;
+  const uint32_t count = uint32_t(2 * r + 1) * uint32_t(2 * r + 1);
+  PaddedBand<uint32_t> band(src, samples, sizeof(Sample) == 2, r, y0, y1);
+  // Horizontal window sums of the band's rows, by a running sum per sample.
+  const int32_t rows = y1 - y0 + 2 * r;
+  std::vector<uint32_t> across(n * size_t(rows));
+  for (int32_t j = 0; j < rows; ++j) {
+    const uint32_t* p = band.row(y0 - r + j);
+    uint32_t* out = &across[n * size_t(j)];
+    for (int32_t s = 0; s < samples; ++s) {
+      uint32_t sum = 0;
+      for (int32_t t = 0; t < 2 * r + 1; ++t) sum += p[size_t(t) * samples + s];
+      for (int32_t x = 0;; ++x) {
+        out[size_t(x) * samples + s] = sum;
+        if (x + 1 == src.width()) break;
+        sum += p[size_t(x + 2 * r + 1) * samples + s];
+        sum -= p[size_t(x) * samples + s];
+      }
+    }
+  }
+  // Vertical running sums over those rows.
+  std::vector<uint32_t> column(n, 0);
+  for (int32_t t = 0; t < 2 * r + 1; ++t)
+    for (size_t i = 0; i < n; ++i) column[i] += across[n * size_t(t) + i];
+  RoundedMean mean(count);
+  for (int32_t y = y0;; ++y) {
+    auto* out = reinterpret_cast<Sample*>(dst.row(y));
+    if (sizeof(Sample) == 1)
+      for (size_t i = 0; i < n; ++i) out[i] = Sample(mean(column[i]));
+    else
+      for (size_t i = 0; i < n; ++i) out[i] = Sample((column[i] + count / 2) / count);
+    if (y + 1 == y1) break;
+    const uint32_t* enter = &across[n * size_t(y + 1 - y0 + 2 * r)];
+    const uint32_t* leave = &across[n * size_t(y - y0)];
+    for (size_t i = 0; i < n; ++i) column[i] += enter[i] - leave[i];
+  }
+}
+
+}  // namespace
+
+ImageHandle ImgAverage(ImageHandle image, int32_t size, uint32_t flags, ProgressCallback callback, int32_t reserved) {
+  return guarded([&]() -> ImageHandle {
+    if (size < 1 || size > 99) return nullptr;
+    int32_t radius = size / 2;
+    return runFilter(image, callback, 4, [radius](Kind kind) -> BandKernel {
+      SampleLayout layout = sampleLayout(kind);
+      return [radius, layout](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
+        if (layout.sampleBytes == 2)
+          boxBand<uint16_t>(src, dst, layout.samples, radius, y0, y1);
+        else
+          boxBand<uint8_t>(src, dst, layout.samples, radius, y0, y1);
+      };
+    });
+  });
+}
+
+}  // namespace imagelib

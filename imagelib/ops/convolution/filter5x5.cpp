@@ -1,0 +1,22 @@
+// ImgFilter5x5: convolution with a user's 5 x 5 integer matrix (row
+// order, top row first), a divisor (at least 1) and a bias, as
+// matrix_filter.h defines it.
+#include "imagelib/ops.h"
+#include "matrix_filter.h"
+
+namespace imagelib {
+
+ImageHandle ImgFilter5x5(ImageHandle image, int32_t divisor, int32_t bias, const int32_t* matrix, uint32_t flags,
+                         ProgressCallback callback, int32_t reserved) {
+  return ops::guarded([&]() -> ImageHandle {
+    if (!matrix || divisor < 1) return nullptr;
+    ops::IntegerMatrix m;
+    m.size = 5;
+    m.coefficients.assign(matrix, matrix + 5 * 5);
+    m.divisor = divisor;
+    m.bias = bias;
+    return ops::applyMatrix(image, m, callback);
+  });
+}
+
+}  // namespace imagelib

@@ -1,0 +1,84 @@
+#include "matrix_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "neighbourhood.h"
+
+namespace imagelib::ops {
+namespace {
+
+// Divides by multiplication where that is exact: power-of-two divisors by
+// shifting, others in double precision (exact for 32-bit sums: the true
+// quotient is either an integer or at least 1/divisor from one).
+struct Divider {
+  int32_t divisor;
+  int32_t shift = -1;
+  double inverse;
+  explicit Divider(int32_t d) : divisor(d), inverse(1.0 / d) {
+    if ((d & (d - 1)) == 0)
+      for (shift = 0; (1 << shift) != d; ++shift) {
+      }
+  }
+  int32_t operator()(int32_t sum) const {
+    if (shift >= 0) return int32_t((int64_t(sum) + (divisor >> 1)) >> shift);
+    return int32_t(std::floor((double(sum) + 0.5 * divisor) / divisor));
+  }
+};
+
+template <typename Sample, typename Value>
+void matrixBand(const IntegerMatrix& m, const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0,
+                int32_t y1) {
+  const int32_t r = m.size / 2;
+  const size_t n = size_t(src.width()) * samples;
+  const int32_t maxValue = sizeof(Sample) == 2 ? 65535 : 255;
+  const int32_t bias = sizeof(Sample) == 2 ? m.bias * 257 : m.bias;
+  PaddedBand<Value> band(src, samples, sizeof(Sample) == 2, r, y0, y1);
+  Divider divide(m.divisor);
+  std::vector<int32_t> sum(n);
+  for (int32_t y = y0; y < y1; ++y) {
+    std::fill(sum.begin(), sum.end(), 0);
+    for (int32_t i = 0; i < m.size; ++i) {
+      const Value* row = band.row(y - r + i);
+      for (int32_t j = 0; j < m.size; ++j) {
+        const int32_t k = m.coefficients[size_t(i) * m.size + j];
+        if (k == 0) continue;
+        const Value* p = row + size_t(j) * samples;
+        for (size_t s = 0; s < n; ++s) sum[s] += k * int32_t(p[s]);
+      }
+    }
+    auto* out = reinterpret_cast<Sample*>(dst.row(y));
+    if (m.divisor == 1)
+      for (size_t s = 0; s < n; ++s) out[s] = Sample(std::clamp(sum[s] + bias, 0, maxValue));
+    else
+      for (size_t s = 0; s < n; ++s) out[s] = Sample(std::clamp(divide(sum[s]) + bias, 0, maxValue));
+  }
+}
+
+}  // namespace
+
+BandKernel matrixKernel(const IntegerMatrix& m, Kind kind) {
+  SampleLayout layout = sampleLayout(kind);
+  if (layout.samples == 0 || m.divisor < 1 || m.size < 1 || m.size % 2 == 0 ||
+      m.coefficients.size() != size_t(m.size) * m.size)
+    return nullptr;
+  int64_t magnitude = 0;
+  for (int32_t k : m.coefficients) magnitude += std::llabs(int64_t(k));
+  if (magnitude * layout.maxValue >= (int64_t(1) << 31) - (int64_t(1) << 24)) return nullptr;
+  bool deep = layout.sampleBytes == 2;
+  return [m, layout, deep](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
+    if (deep)
+      matrixBand<uint16_t, int32_t>(m, src, dst, layout.samples, y0, y1);
+    else
+      matrixBand<uint8_t, int16_t>(m, src, dst, layout.samples, y0, y1);
+  };
+}
+
+ImageHandle applyMatrix(ImageHandle image, const IntegerMatrix& matrix, ProgressCallback callback) {
+  int32_t taps = 0;
+  for (int32_t k : matrix.coefficients) taps += k != 0;
+  return runFilter(image, callback, taps + 2, [&](Kind kind) { return matrixKernel(matrix, kind); });
+}
+
+}  // namespace imagelib::ops
