@@ -18,6 +18,11 @@ const Codec kCodecs[] = {
     {kFormatJpeg, sniffJpeg, infoJpeg, decodeJpeg},
     {kFormatTiff, sniffTiff, infoTiff, decodeTiff},
     {kFormatBmp, sniffBmp, infoBmp, decodeBmp},
+    {kFormatPsd, sniffPsd, infoPsd, decodePsd},
+    {kFormatSunRaster, sniffSun, infoSun, decodeSun},
+    {kFormatPcx, sniffPcx, infoPcx, decodePcx},
+    {kFormatPnm, sniffPnm, infoPnm, decodePnm},
+    {kFormatTga, sniffTga, infoTga, decodeTga},
 };
 }  // namespace
 

@@ -117,6 +117,12 @@ void rowToGray(const ImageView& view, ColorSpaceCode space, int32_t y, uint8_t* 
   for (int32_t x = 0; x < w; ++x) gray[x] = luminance(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
 }
 
+bool isBlackWhite(const RgbQuad* t, bool* blackFirst) {
+  auto is = [](const RgbQuad& q, uint8_t v) { return q.red == v && q.green == v && q.blue == v; };
+  *blackFirst = is(t[0], 0) && is(t[1], 255);
+  return *blackFirst || (is(t[0], 255) && is(t[1], 0));
+}
+
 void describe(ImageFileInfo* info, FileFormat format, int32_t width, int32_t height,
               int32_t fileBits, ColorSpaceCode space, bool compressed) {
   std::memset(info, 0, sizeof *info);

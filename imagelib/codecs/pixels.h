@@ -54,6 +54,10 @@ inline uint8_t luminance(uint8_t r, uint8_t g, uint8_t b) {
   return uint8_t((r * 299 + g * 587 + b * 114 + 500) / 1000);
 }
 
+// True when the first two entries are black and white in either order;
+// *blackFirst says which.
+bool isBlackWhite(const RgbQuad* table, bool* blackFirst);
+
 // Fills the common fields of a file description.
 void describe(ImageFileInfo* info, FileFormat format, int32_t width, int32_t height,
               int32_t fileBits, ColorSpaceCode space, bool compressed);

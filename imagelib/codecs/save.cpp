@@ -18,8 +18,10 @@ struct EncoderEntry {
 };
 
 const EncoderEntry kEncoders[] = {
-    {kFormatBmp, encodeBmp},   {kFormatOs2Bmp, encodeOs2Bmp}, {kFormatTiff, encodeTiff},
-    {kFormatPng, encodePng},   {kFormatJpeg, encodeJpeg},
+    {kFormatBmp, encodeBmp},   {kFormatOs2Bmp, encodeOs2Bmp}, {kFormatPnm, encodePnm},
+    {kFormatTga, encodeTga},   {kFormatPsd, encodePsd},       {kFormatPcx, encodePcx},
+    {kFormatTiff, encodeTiff}, {kFormatSunRaster, encodeSun}, {kFormatPng, encodePng},
+    {kFormatJpeg, encodeJpeg},
 };
 
 Encoder findEncoder(int32_t format) {

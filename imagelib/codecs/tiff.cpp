@@ -317,18 +317,13 @@ struct TiffLayout {
   bool viaRgb;  // rows converted with rowToRgb
 };
 
-bool tableIs(const RgbQuad* t, uint8_t first, uint8_t second) {
-  return t[0].red == first && t[0].green == first && t[0].blue == first && t[1].red == second &&
-         t[1].green == second && t[1].blue == second;
-}
-
 bool layoutFor(const EncodeSource& src, int32_t compression, TiffLayout* l) {
-  const RgbQuad* table = src.view.table();
+  bool blackFirst = false;
   switch (src.space) {
     case kColorMono:
-      *l = {tableIs(table, 0, 255) ? uint16_t(PHOTOMETRIC_MINISBLACK)
-            : tableIs(table, 255, 0) ? uint16_t(PHOTOMETRIC_MINISWHITE)
-                                     : uint16_t(PHOTOMETRIC_PALETTE),
+      *l = {!isBlackWhite(src.view.table(), &blackFirst) ? uint16_t(PHOTOMETRIC_PALETTE)
+            : blackFirst                                 ? uint16_t(PHOTOMETRIC_MINISBLACK)
+                                                         : uint16_t(PHOTOMETRIC_MINISWHITE),
             1, 1, false};
       break;
     case kColorIndexed4: *l = {PHOTOMETRIC_PALETTE, 4, 1, false}; break;

@@ -112,4 +112,61 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"tifftiled.tif", 24, kColorRgb24, kExact8},
                       DecodeCase{"tiffminiswhite.tif", 8, kColorGrayscale, kExact8}));
 
+INSTANTIATE_TEST_SUITE_P(
+    Pnm, Decode,
+    ::testing::Values(DecodeCase{"ppm.ppm", 24, kColorRgb24, kExact8},
+                      DecodeCase{"ppmascii.ppm", 24, kColorRgb24, kExact8},
+                      DecodeCase{"ppm16.ppm", 48, kColorRgb48, kExact16},
+                      DecodeCase{"pgm.pgm", 8, kColorGrayscale, kExact8},
+                      DecodeCase{"pgmascii.pgm", 8, kColorGrayscale, kExact8},
+                      DecodeCase{"pgm16.pgm", 16, kColorGray16, kExact16},
+                      DecodeCase{"pbm.pbm", 1, kColorMono, kExact8},
+                      DecodeCase{"pbmascii.pbm", 1, kColorMono, kExact8}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Pcx, Decode,
+    ::testing::Values(DecodeCase{"pcx24.pcx", 24, kColorRgb24, kExact8},
+                      DecodeCase{"pcx8.pcx", 8, kColorIndexed, kExact8},
+                      DecodeCase{"pcx1x1.pcx", 24, kColorRgb24, kExact8}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tga, Decode,
+    ::testing::Values(DecodeCase{"tga24.tga", 24, kColorRgb24, kExact8},
+                      DecodeCase{"tgarle.tga", 24, kColorRgb24, kExact8},
+                      DecodeCase{"tga8.tga", 8, kColorIndexed, kExact8},
+                      DecodeCase{"tgagray.tga", 8, kColorGrayscale, kExact8},
+                      DecodeCase{"tga32.tga", 32, kColorRgb32, kExact8}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sun, Decode,
+    ::testing::Values(DecodeCase{"sun24.ras", 24, kColorRgb24, kExact8},
+                      DecodeCase{"sun8.ras", 8, kColorIndexed, kExact8},
+                      DecodeCase{"sun1.ras", 24, kColorRgb24, kExact8}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Psd, Decode,
+    ::testing::Values(DecodeCase{"psd24.psd", 24, kColorRgb24, kExact8},
+                      DecodeCase{"psdraw.psd", 24, kColorRgb24, kExact8},
+                      DecodeCase{"psdgray.psd", 8, kColorGrayscale, kExact8},
+                      DecodeCase{"psdcmyk.psd", 32, kColorCmyk, kLossy},
+                      DecodeCase{"psd16.psd", 48, kColorRgb48, kExact16}));
+
+// Every fixture cut short fails cleanly: after 10 bytes, and half-way.
+TEST(Truncated, EveryFormatFailsCleanly) {
+  const char* files[] = {"bmp24.bmp",  "bmprle8.bmp", "png24.png", "pnginterlaced.png", "jpeg.jpg",
+                         "jpegprog.jpg", "tifflzw.tif", "tiffg4.tif", "tiffjpeg.tif", "ppm.ppm",
+                         "pgmascii.pgm", "pbm.pbm", "pcx24.pcx", "pcx8.pcx", "tga24.tga",
+                         "tgarle.tga", "sun24.ras", "sun8.ras", "psd24.psd", "psdraw.psd"};
+  for (const char* file : files) {
+    const std::vector<uint8_t> whole = readBytes(fixture(file));
+    ASSERT_GT(whole.size(), 20u) << file;
+    for (size_t cut : {size_t(10), whole.size() / 2}) {
+      const std::string path = scratch("cut");
+      writeBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
+      Image image(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+      EXPECT_FALSE(image.get()) << file << " cut at " << cut;
+    }
+  }
+}
+
 }  // namespace

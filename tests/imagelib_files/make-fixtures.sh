@@ -30,8 +30,8 @@ while read -r name src opts; do
   # shellcheck disable=SC2086
   $IM "$src.png" $opts
   # The reference: ImageMagick's own reading of the file.
-  $IM "$name" -depth 8 "rgb:$name.rgb"
-  $IM "$name" -depth 16 -endian LSB "rgb:$name.rgb16"
+  $IM "$name[0]" -depth 8 "rgb:$name.rgb"
+  $IM "$name[0]" -depth 16 -endian LSB "rgb:$name.rgb16"
 done <<'LIST'
 bmp24.bmp src24 -type TrueColor BMP3:bmp24.bmp
 bmp32.bmp src24 -alpha set -channel A -fx 1 +channel -type TrueColorAlpha BMP:bmp32.bmp
@@ -82,5 +82,29 @@ tiffrgba.tif src24 -alpha set -compress None tiffrgba.tif
 tiffplanar.tif src24 -interlace Plane -compress LZW tiffplanar.tif
 tifftiled.tif src24 -define tiff:tile-geometry=16x16 tifftiled.tif
 tiffminiswhite.tif src1 -type Bilevel -define quantum:polarity=min-is-white -compress None tiffminiswhite.tif
+ppm.ppm src24 ppm.ppm
+ppmascii.ppm src24 -compress none ppmascii.ppm
+ppm16.ppm src48 -depth 16 ppm16.ppm
+pgm.pgm srcgray pgm.pgm
+pgmascii.pgm srcgray -compress none pgmascii.pgm
+pgm16.pgm src16g -depth 16 pgm16.pgm
+pbm.pbm src1 pbm.pbm
+pbmascii.pbm src1 -compress none pbmascii.pbm
+pcx24.pcx src24 pcx24.pcx
+pcx8.pcx src8 -type Palette pcx8.pcx
+pcx1x1.pcx src1x1 pcx1x1.pcx
+tga24.tga src24 -orient TopLeft tga24.tga
+tgarle.tga src24 -orient TopLeft -compress RLE tgarle.tga
+tga8.tga src8 -orient TopLeft -type Palette tga8.tga
+tgagray.tga srcgray -orient TopLeft -type Grayscale tgagray.tga
+tga32.tga src24 -orient TopLeft -alpha set tga32.tga
+sun24.ras src24 sun24.ras
+sun8.ras src8 -type Palette sun8.ras
+sun1.ras src1 -type Bilevel sun1.ras
+psd24.psd src24 psd24.psd
+psdgray.psd srcgray -type Grayscale psdgray.psd
+psdcmyk.psd src24 -colorspace CMYK psdcmyk.psd
+psd16.psd src48 -depth 16 psd16.psd
+psdraw.psd src24 -compress None psdraw.psd
 LIST
 touch done.stamp

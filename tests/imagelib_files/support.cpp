@@ -73,6 +73,9 @@ void pixel16(const ImageView& v, ColorSpaceCode space, const uint8_t* row, int32
       return;
     }
     case kColorGray16: out[0] = out[1] = out[2] = word(2 * x); return;
+    case kColorCieLab:  // compared as stored
+      for (int c = 0; c < 3; ++c) out[c] = uint16_t(row[3 * x + c] * 257);
+      return;
     case kColorCmyk: {
       const uint8_t* p = row + 4 * x;
       for (int c = 0; c < 3; ++c) out[c] = uint16_t((255 - p[c]) * (255 - p[3]) / 255 * 257);

@@ -16,7 +16,7 @@ struct WriteCase {
   int32_t format;
   int32_t tiffCompression;
   ColorSpaceCode space;
-  uint32_t tableEntries;
+  uint32_t tableEntries;  // for MONO: 2 = black and white, 3 = two random colours
   ColorSpaceCode loadedSpace;  // what reading the file gives back
 };
 
@@ -41,21 +41,28 @@ TEST_P(LosslessWrite, RoundTripsExactly) {
   for (int32_t width : {37, 1}) {
     Image original(c.tableEntries == 2 && c.space == kColorMono ? blackWhite(width, 5)
                                                                  : randomImage(width, 5, c.space, 21, c.tableEntries));
-    const std::string path = scratch("out");
+    // ImageMagick knows TGA files by their name only.
+    const std::string path = scratch(c.format == kFormatTga ? "out.tga" : "out");
     ASSERT_TRUE(write(c, original.get(), path)) << width;
     Image loaded(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
     ASSERT_TRUE(loaded.get()) << width;
     EXPECT_EQ(imageColorSpace(loaded.get()), c.loadedSpace);
-    if (c.space == c.loadedSpace) {
+    // Bitmaps come back with their bits inverted and the table swapped.
+    const bool bitmap = c.space == kColorMono && (c.format == kFormatPnm || c.format == kFormatSunRaster);
+    if (c.space == c.loadedSpace && !bitmap) {
       EXPECT_TRUE(sameImage(original.get(), loaded.get())) << width;
-    } else {
-      EXPECT_EQ(toRgb8(loaded.get()), toRgb8(original.get())) << width;
     }
+    EXPECT_EQ(toRgb8(loaded.get()), toRgb8(original.get())) << width;
 #ifndef _WIN32
-    // ImageMagick rounds 16-bit samples where we truncate; CMYK and CIELAB
-    // it converts by its own formulas.
+    // ImageMagick rounds 16-bit samples where we truncate, and 5-bit TGA
+    // samples where we replicate bits; CMYK and CIELAB
+    // it converts by its own formulas; it cannot read indexed PSD files,
+    // not even its own, and reads 1-bit PCX files inverted.
     const bool comparable = c.space != kColorCmyk && c.space != kColorCieLab &&
-                            c.space != kColorGray16 && c.space != kColorRgb48;
+                            c.space != kColorGray16 && c.space != kColorRgb48 &&
+                            !(c.format == kFormatPsd && c.loadedSpace == kColorIndexed) &&
+                            !(c.format == kFormatPcx && c.space == kColorMono) &&
+                            !(c.format == kFormatTga && c.space == kColorRgb555);
     if (comparable) {
       EXPECT_EQ(magickRgb8(path), toRgb8(original.get())) << width;
     }
@@ -79,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Tiff, LosslessWrite,
     ::testing::Values(WriteCase{"blackwhite", kFormatTiff, kTiffNone, kColorMono, 2, kColorMono},
-                      WriteCase{"mono_palette", kFormatTiff, kTiffNone, kColorMono, 1, kColorMono},
+                      WriteCase{"mono_palette", kFormatTiff, kTiffNone, kColorMono, 3, kColorMono},
                       WriteCase{"indexed4", kFormatTiff, kTiffPackBits, kColorIndexed4, 7, kColorIndexed4},
                       WriteCase{"indexed", kFormatTiff, kTiffNone, kColorIndexed, 256, kColorIndexed},
                       WriteCase{"indexed_packbits", kFormatTiff, kTiffPackBits, kColorIndexed, 30, kColorIndexed},
@@ -93,6 +100,56 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"cielab", kFormatTiff, kTiffNone, kColorCieLab, 0, kColorCieLab},
                       WriteCase{"fax3", kFormatTiff, kTiffFax3, kColorMono, 2, kColorMono},
                       WriteCase{"fax4", kFormatTiff, kTiffFax4, kColorMono, 2, kColorMono}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Pnm, LosslessWrite,
+    ::testing::Values(WriteCase{"bitmap", kFormatPnm, 0, kColorMono, 2, kColorMono},
+                      WriteCase{"mono_colours", kFormatPnm, 0, kColorMono, 3, kColorRgb24},
+                      WriteCase{"gray", kFormatPnm, 0, kColorGrayscale, 0, kColorGrayscale},
+                      WriteCase{"gray16", kFormatPnm, 0, kColorGray16, 0, kColorGray16},
+                      WriteCase{"indexed", kFormatPnm, 0, kColorIndexed, 100, kColorRgb24},
+                      WriteCase{"rgb24", kFormatPnm, 0, kColorRgb24, 0, kColorRgb24},
+                      WriteCase{"rgb48", kFormatPnm, 0, kColorRgb48, 0, kColorRgb48}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Pcx, LosslessWrite,
+    ::testing::Values(WriteCase{"mono", kFormatPcx, 0, kColorMono, 2, kColorMono},
+                      WriteCase{"indexed4", kFormatPcx, 0, kColorIndexed4, 16, kColorIndexed4},
+                      WriteCase{"indexed", kFormatPcx, 0, kColorIndexed, 256, kColorIndexed},
+                      WriteCase{"gray", kFormatPcx, 0, kColorGrayscale, 0, kColorGrayscale},
+                      WriteCase{"rgb24", kFormatPcx, 0, kColorRgb24, 0, kColorRgb24},
+                      WriteCase{"rgb555", kFormatPcx, 0, kColorRgb555, 0, kColorRgb24}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tga, LosslessWrite,
+    ::testing::Values(WriteCase{"mono", kFormatTga, 0, kColorMono, 2, kColorIndexed},
+                      WriteCase{"indexed4", kFormatTga, 0, kColorIndexed4, 9, kColorIndexed},
+                      WriteCase{"indexed", kFormatTga, 0, kColorIndexed, 256, kColorIndexed},
+                      WriteCase{"gray", kFormatTga, 0, kColorGrayscale, 0, kColorGrayscale},
+                      WriteCase{"rgb555", kFormatTga, 0, kColorRgb555, 0, kColorRgb555},
+                      WriteCase{"rgb565", kFormatTga, 0, kColorRgb565, 0, kColorRgb24},
+                      WriteCase{"rgb24", kFormatTga, 0, kColorRgb24, 0, kColorRgb24},
+                      WriteCase{"rgb32", kFormatTga, 0, kColorRgb32, 0, kColorRgb32}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sun, LosslessWrite,
+    ::testing::Values(WriteCase{"mono", kFormatSunRaster, 0, kColorMono, 2, kColorMono},
+                      WriteCase{"indexed4", kFormatSunRaster, 0, kColorIndexed4, 16, kColorIndexed},
+                      WriteCase{"indexed", kFormatSunRaster, 0, kColorIndexed, 256, kColorIndexed},
+                      WriteCase{"gray", kFormatSunRaster, 0, kColorGrayscale, 0, kColorGrayscale},
+                      WriteCase{"rgb24", kFormatSunRaster, 0, kColorRgb24, 0, kColorRgb24},
+                      WriteCase{"rgb32", kFormatSunRaster, 0, kColorRgb32, 0, kColorRgb24}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Psd, LosslessWrite,
+    ::testing::Values(WriteCase{"mono", kFormatPsd, 0, kColorMono, 2, kColorIndexed},
+                      WriteCase{"indexed", kFormatPsd, 0, kColorIndexed, 256, kColorIndexed},
+                      WriteCase{"gray", kFormatPsd, 0, kColorGrayscale, 0, kColorGrayscale},
+                      WriteCase{"gray16", kFormatPsd, 0, kColorGray16, 0, kColorGray16},
+                      WriteCase{"rgb24", kFormatPsd, 0, kColorRgb24, 0, kColorRgb24},
+                      WriteCase{"rgb48", kFormatPsd, 0, kColorRgb48, 0, kColorRgb48},
+                      WriteCase{"cmyk", kFormatPsd, 0, kColorCmyk, 0, kColorCmyk},
+                      WriteCase{"cielab", kFormatPsd, 0, kColorCieLab, 0, kColorCieLab}));
 
 // A photo-like picture for the lossy writers.
 ImageHandle photo() { return ImgLoadFile(fixture("photo.png").c_str(), nullptr, 0, nullptr); }

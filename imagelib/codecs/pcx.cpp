@@ -1,0 +1,254 @@
+// PCX: 1-bit, 2/4-bit packed, 1-bit planar (EGA), 8-bit with VGA palette,
+// 24/32-bit planar colour; run-length or raw.  Writes 1, 4 (planar), 8 and
+// 24 bits, run-length encoded.
+#include <algorithm>
+#include <cstring>
+
+#include "codec.h"
+#include "pixels.h"
+
+namespace imagelib::codec {
+namespace {
+
+constexpr size_t kHeaderBytes = 128;
+constexpr uint8_t kVgaPaletteMarker = 0x0C;
+
+struct PcxHeader {
+  uint8_t version = 0, encoding = 0, bits = 0, planes = 0;
+  uint32_t width = 0, height = 0, bytesPerLine = 0;
+  int32_t xDpi = 0, yDpi = 0;
+  RgbQuad table[256] = {};
+  uint32_t tableEntries = 0;
+  ColorSpaceCode space = kColorNone;
+};
+
+ColorSpaceCode spaceOf(const PcxHeader& h) {
+  if (h.bits == 1 && h.planes == 1) return kColorMono;
+  if ((h.bits == 1 && h.planes >= 2 && h.planes <= 4) || ((h.bits == 2 || h.bits == 4) && h.planes == 1))
+    return kColorIndexed4;
+  if (h.bits == 8 && h.planes == 1) return kColorIndexed;
+  if (h.bits == 8 && h.planes == 3) return kColorRgb24;
+  if (h.bits == 8 && h.planes == 4) return kColorRgb32;
+  return kColorNone;
+}
+
+bool parseHeader(Bytes b, PcxHeader* h) {
+  ByteReader r(b);
+  if (r.u8() != 0x0A) return false;
+  h->version = r.u8();
+  h->encoding = r.u8();
+  h->bits = r.u8();
+  const uint16_t xmin = r.le16(), ymin = r.le16(), xmax = r.le16(), ymax = r.le16();
+  h->xDpi = r.le16();
+  h->yDpi = r.le16();
+  uint8_t headerMap[48];
+  r.bytes(headerMap, sizeof headerMap);
+  r.u8();
+  h->planes = r.u8();
+  h->bytesPerLine = r.le16();
+  if (!r.ok() || b.size < kHeaderBytes || h->encoding > 1 || xmax < xmin || ymax < ymin) return false;
+  h->width = uint32_t(xmax - xmin) + 1;
+  h->height = uint32_t(ymax - ymin) + 1;
+  h->space = spaceOf(*h);
+  if (h->space == kColorNone) return false;
+  if (h->bytesPerLine < (h->width * h->bits + 7) / 8) return false;
+
+  if (h->space == kColorIndexed) {
+    const size_t at = b.size - 769;
+    if (b.size >= kHeaderBytes + 769 && b.data[at] == kVgaPaletteMarker) {
+      for (uint32_t i = 0; i < 256; ++i)
+        h->table[i] = quad(b.data[at + 1 + 3 * i], b.data[at + 2 + 3 * i], b.data[at + 3 + 3 * i]);
+    } else {
+      setGrayRamp(h->table, 256);
+    }
+    h->tableEntries = 256;
+    bool gray = true;
+    for (uint32_t i = 0; i < 256 && gray; ++i)
+      gray = h->table[i].red == i && h->table[i].green == i && h->table[i].blue == i;
+    if (gray) h->space = kColorGrayscale;
+  } else if (h->space == kColorMono || h->space == kColorIndexed4) {
+    const uint32_t entries = h->planes > 1 ? 1u << h->planes : 1u << h->bits;
+    for (uint32_t i = 0; i < entries; ++i)
+      h->table[i] = quad(headerMap[3 * i], headerMap[3 * i + 1], headerMap[3 * i + 2]);
+    // Monochrome files often leave the header map empty: black and white.
+    if (h->space == kColorMono && std::memcmp(&h->table[0], &h->table[1], sizeof(RgbQuad)) == 0)
+      h->table[0] = quad(0, 0, 0), h->table[1] = quad(255, 255, 255);
+    h->tableEntries = entries;
+  }
+  return true;
+}
+
+// Expands the run-length stream into `lines` (all scanlines of all planes).
+bool unpack(Bytes b, const PcxHeader& h, std::vector<uint8_t>* lines) {
+  const uint64_t total = uint64_t(h.bytesPerLine) * h.planes * h.height;
+  if (total > kMaxImageBytes) return false;
+  lines->resize(size_t(total));
+  size_t pos = kHeaderBytes, out = 0;
+  if (h.encoding == 0) {
+    if (b.size - kHeaderBytes < total) return false;
+    std::memcpy(lines->data(), b.data + pos, size_t(total));
+    return true;
+  }
+  while (out < total) {
+    if (pos >= b.size) return false;
+    uint8_t c = b.data[pos++];
+    size_t count = 1;
+    if ((c & 0xC0) == 0xC0) {
+      count = c & 0x3F;
+      if (pos >= b.size) return false;
+      c = b.data[pos++];
+    }
+    if (count > total - out) return false;
+    std::memset(lines->data() + out, c, count);
+    out += count;
+  }
+  return true;
+}
+
+void storeRow(const PcxHeader& h, const uint8_t* line, uint8_t* out) {
+  const uint32_t bpl = h.bytesPerLine;
+  switch (h.space) {
+    case kColorMono:
+      std::memcpy(out, line, (h.width + 7) / 8);
+      break;
+    case kColorIndexed4:
+      for (uint32_t x = 0; x < h.width; ++x) {
+        uint32_t v = 0;
+        if (h.planes > 1)
+          for (uint32_t p = 0; p < h.planes; ++p) v |= getIndex(line + p * bpl, int32_t(x), 1) << p;
+        else
+          v = getIndex(line, int32_t(x), h.bits);
+        setIndex(out, int32_t(x), 4, v);
+      }
+      break;
+    case kColorIndexed:
+    case kColorGrayscale:
+      std::memcpy(out, line, h.width);
+      break;
+    default: {  // planar colour: R plane, G plane, B plane (, fourth)
+      const uint32_t step = h.space == kColorRgb24 ? 3 : 4;
+      for (uint32_t x = 0; x < h.width; ++x) {
+        out[step * x] = line[2 * bpl + x];
+        out[step * x + 1] = line[bpl + x];
+        out[step * x + 2] = line[x];
+        if (step == 4) out[step * x + 3] = line[3 * bpl + x];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool sniffPcx(Bytes b) {
+  return b.size >= kHeaderBytes && b.data[0] == 0x0A && b.data[1] <= 5 && b.data[2] <= 1;
+}
+
+bool infoPcx(Bytes b, ImageFileInfo* info) {
+  PcxHeader h;
+  if (!parseHeader(b, &h)) return false;
+  describe(info, kFormatPcx, int32_t(h.width), int32_t(h.height), h.bits * h.planes, h.space, h.encoding == 1);
+  info->xDpi = h.xDpi, info->yDpi = h.yDpi;
+  info->tableEntries = int32_t(h.tableEntries);
+  std::copy(h.table, h.table + 256, info->table);
+  return true;
+}
+
+ImageHandle decodePcx(Bytes b, Progress& progress, int32_t) {
+  PcxHeader h;
+  if (!parseHeader(b, &h)) return nullptr;
+  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  ImageView view(image.get());
+  if (!view.valid()) return nullptr;
+  if (h.tableEntries) setTable(view, h.table, h.tableEntries);
+  std::vector<uint8_t> lines;
+  if (!progress.start(int32_t(h.height)) || !unpack(b, h, &lines)) return nullptr;
+  const size_t lineBytes = size_t(h.bytesPerLine) * h.planes;
+  for (uint32_t y = 0; y < h.height; ++y) {
+    storeRow(h, lines.data() + y * lineBytes, view.row(int32_t(y)));
+    if (!progress.step(int32_t(y + 1))) return nullptr;
+  }
+  if (!progress.end()) return nullptr;
+  return image.release();
+}
+
+namespace {
+
+void encodeLine(const uint8_t* line, size_t n, Output* out) {
+  size_t i = 0;
+  while (i < n) {
+    size_t run = 1;
+    while (i + run < n && run < 63 && line[i + run] == line[i]) ++run;
+    if (run > 1 || (line[i] & 0xC0) == 0xC0) out->push_back(uint8_t(0xC0 | run));
+    out->push_back(line[i]);
+    i += run;
+  }
+}
+
+}  // namespace
+
+bool encodePcx(const EncodeSource& src, const SaveOptions& options, Output* out) {
+  const ImageView& v = src.view;
+  const uint32_t w = uint32_t(v.width());
+  if (w > 0xFFFF || v.height() > 0xFFFF) return false;
+  uint8_t bits = 8, planes = 3;
+  switch (src.space) {
+    case kColorMono: bits = 1, planes = 1; break;
+    case kColorIndexed4: bits = 1, planes = 4; break;
+    case kColorIndexed:
+    case kColorGrayscale: bits = 8, planes = 1; break;
+    case kColorRgb24:
+    case kColorRgb32:
+    case kColorRgb555:
+    case kColorRgb565: break;
+    default: return false;
+  }
+  uint32_t bpl = (w * bits + 7) / 8;
+  bpl += bpl & 1;
+  Output header(kHeaderBytes, 0);
+  header[0] = 0x0A, header[1] = 5, header[2] = 1, header[3] = bits;
+  auto le16 = [&](size_t at, uint32_t value) { header[at] = uint8_t(value), header[at + 1] = uint8_t(value >> 8); };
+  le16(8, w - 1);
+  le16(10, uint32_t(v.height() - 1));
+  le16(12, uint32_t(v.header().biXPelsPerMeter * 254 / 10000));
+  le16(14, uint32_t(v.header().biYPelsPerMeter * 254 / 10000));
+  if (bits == 1)
+    for (uint32_t i = 0; i < (1u << planes); ++i) {
+      header[16 + 3 * i] = v.table()[i].red;
+      header[17 + 3 * i] = v.table()[i].green;
+      header[18 + 3 * i] = v.table()[i].blue;
+    }
+  header[65] = planes;
+  le16(66, bpl);
+  le16(68, src.space == kColorGrayscale ? 2 : 1);
+  putBytes(out, header.data(), header.size());
+
+  std::vector<uint8_t> line(size_t(bpl) * planes), rgb(size_t(w) * 3);
+  for (int32_t y = 0; y < v.height(); ++y) {
+    std::fill(line.begin(), line.end(), 0);
+    const uint8_t* row = v.row(y);
+    if (planes == 1) {
+      std::memcpy(line.data(), row, (w * bits + 7) / 8);
+    } else if (bits == 1) {
+      for (uint32_t x = 0; x < w; ++x)
+        for (uint32_t p = 0; p < 4; ++p) setIndex(line.data() + p * bpl, int32_t(x), 1, getIndex(row, int32_t(x), 4) >> p & 1);
+    } else {
+      rowToRgb(v, src.space, y, rgb.data());
+      for (uint32_t x = 0; x < w; ++x)
+        for (uint32_t c = 0; c < 3; ++c) line[c * bpl + x] = rgb[3 * x + c];
+    }
+    for (uint32_t p = 0; p < planes; ++p) encodeLine(line.data() + p * bpl, bpl, out);
+    if (options.progress && !options.progress->step(y + 1)) return false;
+  }
+  if (bits == 8 && planes == 1) {
+    RgbQuad table[256];
+    if (src.space == kColorGrayscale)
+      setGrayRamp(table, 256);
+    else
+      std::copy(v.table(), v.table() + 256, table);
+    out->push_back(kVgaPaletteMarker);
+    for (const RgbQuad& q : table) out->push_back(q.red), out->push_back(q.green), out->push_back(q.blue);
+  }
+  return true;
+}
+
+}  // namespace imagelib::codec
