@@ -87,6 +87,17 @@ TEST(ExpectFile, RejectsMalformedFilesWithTheLine) {
   }
 }
 
+TEST(ExpectFile, QuotedTextReadsBackUnchanged) {
+  const std::string samples[] = {"", "plain", "a\"b", "back\\slash", "line\nbreak\r\n\tend", "\"\\\""};
+  for (const std::string& sample : samples) {
+    Expectation e = parsed("box " + expectQuoted(sample) + " " + expectQuoted(sample) + "\n");
+    ASSERT_EQ(e.boxes.size(), 1u) << sample;
+    EXPECT_EQ(e.boxes[0].caption, sample);
+    EXPECT_EQ(e.boxes[0].text, sample);
+  }
+  EXPECT_EQ(expectQuoted("a\"b\n"), "\"a\\\"b\\n\"");
+}
+
 TEST(ExpectFile, SubstitutesEveryTitleToken) {
   EXPECT_EQ(substituteTitle("{title}", "Quarn - a.qrn"), "Quarn - a.qrn");
   EXPECT_EQ(substituteTitle("[{title}|{title}]", "T"), "[T|T]");

@@ -174,6 +174,21 @@ std::string substituteTitle(const std::string& s, const std::string& title) {
   return result;
 }
 
+std::string expectQuoted(const std::string& s) {
+  std::string quoted = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\t': quoted += "\\t"; break;
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      default: quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 const char* replyName(Reply reply) {
   for (const ReplyWord& entry : kReplyWords) {
     if (entry.reply == reply) return entry.word;

@@ -33,6 +33,10 @@ bool parseExpectFile(const std::string& content, Expectation* out, std::string* 
 // Replaces every "{title}" in `s` with `title`.
 std::string substituteTitle(const std::string& s, const std::string& title);
 
+// `s` in double quotes with the escapes a box line understands, so observed
+// boxes can be printed as .expect lines.
+std::string expectQuoted(const std::string& s);
+
 // The directive word of a reply ("ok", "cancel", ...; "default").
 const char* replyName(Reply reply);
 
