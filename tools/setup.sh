@@ -78,7 +78,7 @@ configure_all() {
   configure "$QRN_WIN32" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" -DQRN_DEPS_PREFIX="$QRN_DEPS" || status=1
   if command -v clang++ >/dev/null 2>&1 && [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
-    configure "$QRN_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRN_FUZZ=ON -DQRN_TESTS=OFF \
+    configure "$QRN_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRN_FUZZ=ON -DQRN_SANITIZE=ON -DQRN_TESTS=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ || status=1
   fi
   return $status

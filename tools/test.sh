@@ -7,8 +7,8 @@
 #   tools/test.sh
 #
 # QRN_BUILD as for setup.sh.  Fuzz targets are the executables that the fuzz
-# tree builds in $QRN_BUILD/fuzz/fuzz/; fuzz/corpus/<target>/ seeds one when
-# present.  Logs go to $QRN_BUILD/*.ctest.log and $QRN_BUILD/fuzz-logs/.
+# tree builds below $QRN_BUILD/fuzz/fuzz/; a folder fuzz/<area>/corpus/<target>/
+# seeds one when present.  Logs go to $QRN_BUILD/*.ctest.log and $QRN_BUILD/fuzz-logs/.
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -114,7 +114,7 @@ run_ctest() {
 
 run_fuzzers() {
   [ -d "$QRN_FUZZ/fuzz" ] || return 0
-  targets=$(find "$QRN_FUZZ/fuzz" -maxdepth 1 -type f -perm -u+x | sort)
+  targets=$(find "$QRN_FUZZ/fuzz" -path '*/CMakeFiles' -prune -o -type f -perm -u+x -print | sort)
   [ -n "$targets" ] || return 0
   n=$(echo "$targets" | wc -l)
   seconds=$((FUZZ_SECONDS / n))
@@ -124,8 +124,7 @@ run_fuzzers() {
     name=$(basename "$target")
     corpus=$WORK/corpus-$name
     mkdir -p "$corpus"
-    seeds=
-    [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=$ROOT/fuzz/corpus/$name
+    seeds=$(find "$ROOT/fuzz" -type d -path "*/corpus/$name" | head -n 1)
     # shellcheck disable=SC2086
     if timeout -k 10 $((seconds + 60)) "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$QRN_BUILD/fuzz-logs/$name-" "$corpus" $seeds \
