@@ -54,7 +54,7 @@ AxisTaps buildAxisTaps(int32_t source, int32_t target, ResampleFilter filter) {
   std::vector<std::vector<double>> folded(static_cast<size_t>(target));
   std::vector<double> raw;
   for (int32_t i = 0; i < target; ++i) {
-    int32_t lo;
+    int32_t lo = 0;
     rawWeights(i, scale, filter, &lo, &raw);
     // Fold taps outside [0, source) onto the edge samples.
     int32_t first = std::clamp(lo, 0, source - 1);
