@@ -10,8 +10,6 @@ namespace qrn {
 
 namespace {
 
-constexpr int kSignificantDigits = 16;
-
 #ifndef _WIN32
 // The platform without `_gcvt` spells infinities and NaNs the way the
 // Windows runtime does.
@@ -31,9 +29,9 @@ void dropTrailingFractionZeros(std::string* text) {
   text->erase(keep, fractionEnd - keep);
 }
 
-std::string exponentText(double value) {
+std::string exponentText(double value, int digits) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, value);
+  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
   std::string text = buffer;
   size_t e = text.find('e');
   int exponent = std::atoi(text.c_str() + e + 1);
@@ -67,20 +65,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 #ifdef _WIN32
-std::string gcvtText(double value) {
-  // Room for a sign, 16 digits, a point and a three-digit exponent, and the
-  // longest special-value spelling.
+std::string gcvtText(double value, int digits) {
+  // Room for a sign, up to 17 digits, a point and a three-digit exponent,
+  // and the longest special-value spelling.
   char buffer[64];
-  _gcvt(value, kSignificantDigits, buffer);
+  _gcvt(value, digits, buffer);
   return buffer;
 }
 #else
-std::string gcvtText(double value) {
+std::string gcvtText(double value, int digits) {
   if (!std::isfinite(value)) return specialValueText(value);
   int magnitude = decimalPointPosition(value) - 1;
-  std::string text = (magnitude < -1 || magnitude > kSignificantDigits - 1)
-                         ? exponentText(value)
-                         : fixedText(value, kSignificantDigits - (magnitude + 1));
+  std::string text = (magnitude < -1 || magnitude > digits - 1) ? exponentText(value, digits)
+                                                               : fixedText(value, digits - (magnitude + 1));
   dropTrailingFractionZeros(&text);
   return text;
 }
