@@ -89,7 +89,8 @@ bool installCommandTables(const std::vector<CommandSet>& platformSets, std::stri
   std::sort(special.begin(), special.end(), rowsInOrder);
   std::vector<CommandRow> all = main;
   all.insert(all.end(), special.begin(), special.end());
-  std::sort(all.begin(), all.end(), rowsInOrder);
+  // Stable, so a duplicate is reported by the name of the later row.
+  std::stable_sort(all.begin(), all.end(), rowsInOrder);
   std::string duplicate = firstDuplicate(all);
   if (!duplicate.empty()) {
     *problem = "duplicate keyword " + duplicate;

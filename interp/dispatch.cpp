@@ -64,9 +64,12 @@ Cycle runOneCycle() {
   scriptCursor = start;
   if (*start == kEndMarker) return Cycle::kEnd;
   commandStart = start;
-  // Every command starts with no message pending, so a failure that records
-  // none is reported as "Syntax error." at its keyword.
+  // Every command starts with no message pending and the error position at
+  // its first byte: a failure that records no message is reported as
+  // "Syntax error." at the keyword, and one that records no position (the
+  // guarded operators) at the start of the statement.
   clearErrorMessage();
+  errorState.position = start;
   KeywordHit hit = lookupKeyword(start);
   switch (hit.kind) {
     case KeywordHit::kEnd: return Cycle::kEnd;

@@ -1,0 +1,201 @@
+// The assembled command tables against the complete keyword lists of the
+// language, and the keyword index against the binary search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "interp/commands.h"
+#include "tests/interp/interpreter.h"
+#include "tests/interp/language_keywords.h"
+
+namespace qrn::testing {
+namespace {
+
+// Keywords of the language whose subsystems are not built yet.  Remove a
+// keyword from here when its command is built: the test fails until then.
+const std::set<std::string> kNotYetBuilt = {
+    // main table
+    "ABORTSHUTDOWN", "ABOUTQUARN", "ABOUTUSER", "ADDFONT", "APPWINDOWHANDLE",
+    "AVICLOSEPLAYWINDOW", "AVICREATEPLAYWINDOW", "AVIPLAYCLIP",
+    "AVISTOPCLIP", "BEEP", "BMWINTITLE", "CALIBRATEIMAGE", "CHANGEMENUITEM", "CHANGETOOLBARBTN",
+    "CHOOSEFONT", "CLEARCOMMPORT", "CLIPBOARDAPPEND", "CLIPBOARDEMPTY", "CLIPBOARDGET", "CLIPBOARDGETBITMAP",
+    "CLIPBOARDPUT", "CLIPBOARDPUTBITMAP", "CLOSEBITMAPWINDOW", "COMPUTEIMAGE",
+    "COMPUTEIMAGEBOX", "CONVERTCOLORSPACE", "COPYWINDOWTOCLIPBOARD", "COUNTBITMAPCOLORS",
+    "COUNTCMDLINEARGS", "COUNTREGDUSERCMDS", "CREATE5x5FILTER", "CREATEBITMAP", "CUSTOMCOLOR",
+    "CUSTOMIZETOOLBTN", "DC_CAMERACLOSE", "DC_CAMERAOPEN", "DC_DELETEPICTURE", "DC_DRIVERCLOSE", "DC_DRIVEROPEN",
+    "DC_TAKEPICTURE", "DDEEXECUTE", "DDEINITIATE", "DDEPOKE", "DDEREQUEST", "DDETERMINATE", 
+    "DIRCHANGE", "DIREXPLORE", "DIRGET", "DIRGETSYSTEM", "DIRGETWINDOWS", "DIRLISTFILES", "DIRMAKE", "DIRREMOVE",
+    "DISKCHANGE", "DLGUNITSTOPIXELS", "DRAGACCEPTFILE", "DRAWANIMATEDRECTS", "DRAWARC", "DRAWBACKGROUND",
+    "DRAWBACKGROUNDREGION", "DRAWBITMAP", "DRAWBITMAPEXT", "DRAWBITMAPPOINT", "DRAWBITMAPWINDOW", "DRAWCAPTION",
+    "DRAWCHORD", "DRAWEDGERECTANGLE", "DRAWELLIPSE", "DRAWFLOOD", "DRAWFLOODEXT", "DRAWFOCUSRECTANGLE",
+    "DRAWFPNUMBER", "DRAWFRAMECONTROL", "DRAWGRID", "DRAWICON", "DRAWICONFILE", "DRAWLINE", "DRAWNUMBER", "DRAWPIE",
+    "DRAWPOINT", "DRAWPREVIEWBITMAP", "DRAWRECTANGLE", "DRAWROUNDRECTANGLE", "DRAWSHADERECTANGLE",
+    "DRAWSHADOWFPNUMBER", "DRAWSHADOWNUMBER", "DRAWSHADOWTEXT", "DRAWSHADOWTEXTEXT", "DRAWSHELLICON",
+    "DRAWSIZEDBITMAP", "DRAWSIZEDBITMAPEXT", "DRAWSTATUSTEXT", "DRAWSTATUSWINTEXT", "DRAWTEXT", "DRAWTEXTEXT",
+    "DRAWTRBITMAP", "DRAWTRIANGLE", "DRAWTRSIZEDBITMAP", "DRAWVECLABEL", "DRAWVECLINE", "DRAWVECPOINT",
+    "DRAWVECPOLYGON", "DRAWZOOMEDBITMAP", "DROPFILESERVER", "DUPLICATEIMAGE", 
+    "EMPTYRECYCLEBIN", "ENLARGEIMAGE", "ENLARGEIMAGEBOX", "ENUMCHILDWINDOWS", "ENUMDISPLAYMONITORS", "ENUMPRINTERS",
+    "ENUMWINDOWS", "ESCCOMMFUNCTION", "EXITWINDOWS", "EXTRACTLISTIMAGERECT", "FILECOPY",
+    "FILEDELETE", "FILEEXIST", "FILEEXTENSION", "FILEGET", "FILEGETDATE", "FILEGETDATEEXT", "FILEGETSIZE",
+    "FILEGETTEMPNAME", "FILEGETTIME", "FILEGETTIMEEXT", "FILEMOVE", "FILENAME", "FILEPATH", "FILEREAD_ASCII",
+    "FILEREAD_BINARY", "FILEREAD_INI", "FILERENAME", "FILESAVEAS", "FILEWRITE_ASCII", "FILEWRITE_BINARY",
+    "FILEWRITE_INI", "FILTERIMAGE15X", "FILTERIMAGE5X", "FINDEXECUTABLE", "FLASHBMWINDOW", 
+    "FREEBITMAP", "FREEBITMAPALL", "FREEDLL", "FREEHISTOGRAMALL", 
+    "GEOCORRECTIMAGE", "GEOTRANSLATEIMAGE", "GETBACKGROUND", "GETBITMAPDIM", "GETBMWZOOM",
+    "GETCMDLINE", "GETCOMMPORT", "GETCOMPUTERNAME", "GETCOPYDATAMSG", "GETCPUINFO", "GETDIALOGUNITS",
+    "GETDISKSPACE", "GETDRAGLIST", "GETENVSTRING", "GETENVVARIABLE", "GETFONTFACE", "GETLISTBITMAPDIM",
+    "GETLISTBITMAPPIXEL", "GETLOCALTIME", "GETMAPMODE", "GETMENUSTATUS", "GETPIXEL", "GETSCREENCAPS",
+    "GETSCREENWORKAREA", "GETSPECIALFOLDER", "GETSYSPOWERSTATUS", "GETSYSTEMMETRICS", "GETSYSTEMTIME",
+    "GETTEMPPATH", "GETTEXTSPACING", "GETTIMEZONE", "GETTOOLBARBTNSTATUS", "GETVIEWPORTEXTENT",
+    "GETVIEWPORTORIGIN", "GETVOLUMEINFO", "GETVOLUMETYPE", "GETWINDOWEXTENT", "GETWINDOWORIGIN", "GLOBALMEMSTATUS",
+    "GRADIENTFILLRECT", "HTMLCONTROL", "IDR_CLOSE", "IDR_GETDATADIR", "IDR_GETDIR",
+    "IDR_GETEXTENSIONS", "IDR_GETLANGUAGE", "IDR_GETPROGRESS", "IDR_INITPROGRESSTRACKING", "IDR_ISPRESENT",
+    "IDR_LAUNCH", "IDR_LAUNCHMODULE", "IDR_REGISTERCLIENT", "IDR_SETDATADIR", "IDR_SETDEBUGMODE",
+    "IDR_SETEXTENSIONS", "IDR_SETPROGRESS", "IDR_UNREGISTERCLIENT", "IMAGEBOX", "INFOMENU", "INSERTLISTIMAGERECT",
+    "INVERTRECTANGLE",
+    "JOYGETDEVCAPS", "JOYGETNUMDEVS", "JOYGETTHRESHOLD", "JOYRELEASECAPTURE", "JOYSETCAPTURE",
+    "JOYSETTHRESHOLD", "LINEARENHANCEIMAGE", "LISTBOX", "LISTBOXEXT",
+    "LISTLOADEDBITMAPS", "LOADBITMAP", "LOADDLL", "LOGOFF", "MAKECMYKSEPARATES", "MESSAGEBEEP",
+    "MESSAGEBOX", "MONITORFROMPOINT", "MONITORFROMRECT", "MONITORFROMWINDOW", "MONTHCALCONTROL",
+    "NLENHANCEIMAGE", "OVERLAYIMAGE", "PASSWORDBOX",
+    "PATHADDBACKSLASH", "PATHADDEXTENSION", "PATHAPPEND", "PATHCANONICALIZE", "PATHCOMBINE", "PATHCOMMONPREFIX",
+    "PATHCOMPACTPATH", "PATHFINDNEXTCOMPONENT", "PATHFINDONPATH", "PATHISDIRECTORY", "PATHISDIRECTORYEMPTY",
+    "PATHISHTMLFILE", "PATHISLFNFILESPEC", "PATHISSYSTEMFOLDER", "PATHMAKESYSTEMFOLDER", "PATHQUOTESPACES",
+    "PATHREMOVEARGS", "PATHREMOVEEXTENSION", "PATHREMOVEFILESPEC", "PATHRENAMEEXTENSION", "PATHUNMAKESYSTEMFOLDER",
+    "PATHUNQUOTESPACES", "PIXELSTODLGUNITS", "PRINTBITMAP", "PRINTFILE", "PROGRESSBAR", "QRNRESUME",
+    "QRNRESUMEAT", "QUERYRECYCLEBIN", "RAWDATAPARAMBOX", "RDBCLOSEKEY", "RDBCREATEKEY", "RDBDELETEKEY",
+    "RDBENUMKEY", "RDBOPENKEY", "RDBQUERYKEY", "RDBQUERYVALUE", "RDBSETVALUE", "READBITMAPRECT", "READCOMMPORT",
+    "READRAWBITMAP", "REDRAW", "REGISTEREXTLIBCMDSET", "REMAPIMAGE", "REMOVEFONT", "RENAMELISTIMAGE",
+    "REPORTHISTOGRAMSTATS", "REPORTMOUSE", 
+    "ROTATEIMAGEEXT", "ROTATERECTANGLE", "RUN", "RUNEXT", "SAVEBITMAP", "SAVEBITMAPCHANNEL",
+    "SAVERECTANGLE", "SAVETIFCOMPRESSMODE", "SCROLLBAR", "SCROLLBARGETVALUE", "SCROLLBARREMOVE",
+    "SCROLLBARSETPOSITION", "SCROLLBARSETRANGE", "SENDCOPYDATAMSG", "SENDKEYS", "SETCOLORPALETTE", "SETCOMMPORT",
+    "SETCOMPUTERNAME", "SETCURRENTBITMAP", "SETDRAWBITMAP", "SETDRAWMODE", "SETDRAWMOUSE", "SETENVVARIABLE",
+    "SETFONTESCAPEMENT", "SETLISTBITMAPPIXEL", "SETLOCALTIME", "SETMAPMODE", "SETPRIORITY", "SETROPCODE",
+    "SETSENDKEYSPRIORITY", "SETSYSTEMTIME", "SETTEXTSPACING", "SETVECDRAWPARAMS", "SETVIEWPORTEXTENT",
+    "SETVIEWPORTORIGIN", "SETWINDOW", "SETWINDOWEXTENT", "SETWINDOWORIGIN", "SETWORKINGDIRBOX", 
+    "SHELLABOUT", "SHOWHISTOGRAM", "SHUTDOWN", "STATUSWINDOW",
+    "TASKBARICON", "TEXTBOX",
+    "TEXTBOXEXT", "TIMETOASCII", "TRACKBAR", "TRACKBARGETVALUE", "TRACKBARREMOVE", "TRACKBARSETPOSITION",
+    "TRACKBARSETRANGE", "TWAIN_ACQUIRENATIVE", "TWAIN_ACQUIRETOCLIPBOARD",
+    "TWAIN_ACQUIRETOFILENAME", "TWAIN_CLOSESOURCE", "TWAIN_CLOSESOURCEMANAGER", "TWAIN_DISABLESOURCE",
+    "TWAIN_ENABLESOURCE", "TWAIN_GETBITDEPTH", "TWAIN_GETBITMAPPARAMS", "TWAIN_GETCURRENTRES",
+    "TWAIN_GETCURRENTUNITS", "TWAIN_GETPIXELTYPE", "TWAIN_GETSTATE", "TWAIN_ISAVAILABLE", "TWAIN_LOADSOURCEMANAGER",
+    "TWAIN_OPENDEFAULTSOURCE", "TWAIN_OPENSOURCEMANAGER", "TWAIN_QRNVERSION", "TWAIN_REGISTERAPP",
+    "TWAIN_SELECTSOURCE", "TWAIN_SETBITDEPTH", "TWAIN_SETCURRENTRES", "TWAIN_SETCURRENTUNITS", "TWAIN_SETPIXELTYPE",
+    "TWAIN_UNLOADSOURCEMANAGER", "UNREGISTERUSERCMDS", "UPDATEHISTOGRAM", "UPDATEPROGRESSBAR",
+    "USEBACKGROUND", "USEBRUSH", "USEBRUSHPATTERN", "USECAPTION", "USECOORDINATES", "USECURSOR", "USEFONT",
+    "USEFONTEXT", "USEPEN", "VIEWFILTERFILE", "VIRTUALMAPBITMAPS", "WAITCOMMEVENT", "WAVGETDEVCAPS",
+    "WAVGETNUMDEVS", "WAVGETPITCH", "WAVGETPLAYRATE", "WAVGETVOLUME", "WAVPLAYSOUND", "WAVSETPITCH",
+    "WAVSETPLAYRATE", "WAVSETVOLUME", "WINADJUSTRECT", "WINCLOSE", "WINEXIST", "WINGETACTIVE", "WINGETCLIENTRECT",
+    "WINGETLOCATION", "WINHELP", "WINHTMLHELP", "WININVALIDATERECT", "WINLOCATE", "WINSETACTIVE", "WINSHOW",
+    "WINTITLE", "WINVALIDATERECT", "WINVERSION", "WRITEBITMAPRECT", "WRITECOMMPORT", "ZOOMBITMAPWINDOW",
+    // special table
+    "BUTTON", "CHOOSECOLOR", "COMBOBOX", "CREATEPALFILE", "DIALOGBOX", "DRAWPOLYCURVE", "DRAWPOLYGON",
+    "DRAWPOLYLINE", "HISTOGRAM", "REGISTERUSERCOMMAND", "SETBMWMOUSE", "SETBMWRIGHTMOUSE",
+    "SETCTRLMIDMOUSE", "SETCTRLMOUSE", "SETCTRLRIGHTMOUSE", "SETDBLMIDMOUSE", "SETDBLMOUSE", "SETDBLRIGHTMOUSE",
+    "SETEDITCONTROL", "SETKEYBOARD", "SETMENU", "SETMIDMOUSE", "SETMOUSE", "SETPOPUPMENU", "SETRIGHTMOUSE",
+    "SETSHFTMIDMOUSE", "SETSHFTMOUSE", "SETSHFTRIGHTMOUSE", "TOOLBAR", "TOOLWINDOW", "WAITINPUT",
+};
+
+std::set<std::string> keywordsOf(const std::vector<CommandRow>& rows) {
+  std::set<std::string> words;
+  for (const CommandRow& row : rows) words.insert(row.keyword);
+  return words;
+}
+
+void expectSortedAndDistinct(const std::vector<CommandRow>& rows, const char* table) {
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_LT(compareWords(rows[i - 1].keyword, rows[i].keyword), 0)
+        << table << ": " << rows[i - 1].keyword << " before " << rows[i].keyword;
+}
+
+// Every keyword of `language` is either built in `built` or listed as not
+// yet built, never both; every built keyword belongs to `language`.
+void expectBuiltOrListed(const std::vector<std::string>& language, const std::set<std::string>& built,
+                         const char* table) {
+  std::set<std::string> known(language.begin(), language.end());
+  for (const std::string& word : language) {
+    bool isBuilt = built.count(word) > 0, isListed = kNotYetBuilt.count(word) > 0;
+    EXPECT_FALSE(isBuilt && isListed) << word << " is built: remove it from kNotYetBuilt";
+    EXPECT_TRUE(isBuilt || isListed) << table << " keyword " << word << " is neither built nor listed as not yet built";
+  }
+  for (const std::string& word : built) EXPECT_TRUE(known.count(word)) << word << " is no " << table << " keyword";
+}
+
+TEST(CommandTables, MatchTheLanguageKeywordLists) {
+  installPortableTables();
+  ASSERT_EQ(languageMainKeywords().size(), size_t(kMainCommandCount));
+  ASSERT_EQ(languageSpecialKeywords().size(), size_t(kSpecialCommandCount));
+  expectSortedAndDistinct(mainTable(), "main");
+  expectSortedAndDistinct(specialTable(), "special");
+  expectBuiltOrListed(languageMainKeywords(), keywordsOf(mainTable()), "main");
+  expectBuiltOrListed(languageSpecialKeywords(), keywordsOf(specialTable()), "special");
+  std::set<std::string> language(languageMainKeywords().begin(), languageMainKeywords().end());
+  language.insert(languageSpecialKeywords().begin(), languageSpecialKeywords().end());
+  for (const std::string& word : kNotYetBuilt) EXPECT_TRUE(language.count(word)) << word << " is listed but unknown";
+}
+
+TEST(CommandTables, LanguageListsAreInTableOrder) {
+  for (const auto* list : {&languageMainKeywords(), &languageSpecialKeywords()})
+    for (size_t i = 1; i < list->size(); ++i)
+      EXPECT_LT(compareWords((*list)[i - 1].c_str(), (*list)[i].c_str()), 0) << (*list)[i];
+}
+
+// The index must answer exactly as the searches by halving in dispatch order.
+KeywordHit::Kind searchInDispatchOrder(char* word) {
+  if (isEndWord(word)) return KeywordHit::kEnd;
+  scriptCursor = word;
+  if (searchTable(specialTable().data(), int(specialTable().size())) >= 0) return KeywordHit::kSpecial;
+  if (searchTable(mainTable().data(), int(mainTable().size())) >= 0) return KeywordHit::kMain;
+  return KeywordHit::kNone;
+}
+
+TEST(CommandTables, IndexGivesTheSameAnswersAsTheBinarySearch) {
+  installPortableTables();
+  ScriptFixture script;
+  std::vector<std::string> words = languageMainKeywords();
+  words.insert(words.end(), languageSpecialKeywords().begin(), languageSpecialKeywords().end());
+  for (const char* extra : {"end", "Quit(", "stop", "ENDING", "setmouse", "SET", "sEt[]", "if(", "goto_",
+                            "GOSUB1", "x", "_", "", "RETURN$", "For"})
+    words.push_back(extra);
+  for (const std::string& word : words) {
+    std::string text = word + " ";
+    script.loadRaw(text);
+    char* start = scriptBuffer + 1;
+    KeywordHit hit = lookupKeyword(start);
+    EXPECT_EQ(hit.kind, searchInDispatchOrder(start)) << word;
+    if (hit.row) EXPECT_EQ(compareWords(start, hit.row->keyword), 0) << word;
+  }
+}
+
+int dummyHandler() { return 1; }
+constexpr ArgElement kNone[] = {kEnd};
+
+TEST(CommandTables, InstallRefusesDuplicatesAndMalformedRows) {
+  installPortableTables();
+  size_t mainRows = mainTable().size();
+  struct Case {
+    CommandRow row;
+    const char* fault;
+  } cases[] = {
+      {{"GOTO", CommandTable::kMain, kNone, dummyHandler, kNoFacts}, "duplicate keyword GOTO"},
+      {{"goto", CommandTable::kSpecial, nullptr, dummyHandler, kNoFacts}, "duplicate keyword goto"},
+      {{"Quit", CommandTable::kMain, kNone, dummyHandler, kNoFacts}, "test: Quit is an end word"},
+      {{"NEWONE", CommandTable::kMain, nullptr, dummyHandler, kNoFacts},
+       "test: NEWONE is a main command without a descriptor"},
+      {{"NEWONE", CommandTable::kSpecial, kNone, dummyHandler, kNoFacts},
+       "test: NEWONE is a special command with a descriptor"},
+      {{"NEWONE", CommandTable::kMain, kNone, nullptr, kNoFacts}, "test: NEWONE has no handler"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(installCommandTables({CommandSet{"test", &c.row, 1}}, &problem)) << c.fault;
+    EXPECT_EQ(problem, c.fault);
+    EXPECT_EQ(mainTable().size(), mainRows) << "the tables stay as they were";
+  }
+}
+
+}  // namespace
+}  // namespace qrn::testing
