@@ -120,31 +120,22 @@ int trimExtCommand() {
 
 int strCommand() { return storeText(argStrVar(1), formatDecimal(argInt(0)), kNotEnoughMemory); }
 
-int valCommand() {
+// VAL and HEXTONUM: (s, n, ok); n and ok stay 0 unless the text reads as a number.
+using NumberParser = bool (*)(std::string_view, int32_t*);
+template <NumberParser Parse>
+int parsedNumberCommand() {
   NumericVariable* n = argNumVar(2);
   NumericVariable* ok = argNumVar(3);
   n->value = 0;
   ok->value = 0;
   int32_t value;
-  if (!parseDecimal(argTextView(0), &value)) return 1;
+  if (!Parse(argTextView(0), &value)) return 1;
   n->value = value;
   ok->value = 1;
   return 1;
 }
 
 int numToHexCommand() { return storeText(argStrVar(1), formatHex(argInt(0)), kNotEnoughMemory); }
-
-int hexToNumCommand() {
-  NumericVariable* n = argNumVar(2);
-  NumericVariable* ok = argNumVar(3);
-  n->value = 0;
-  ok->value = 0;
-  int32_t value;
-  if (!parseHex(argTextView(0), &value)) return 1;
-  n->value = value;
-  ok->value = 1;
-  return 1;
-}
 
 int negateCommand() {
   NumericVariable* v = argNumVar(0);
@@ -283,9 +274,9 @@ constexpr CommandRow kRows[] = {
     {"TRIM", CommandTable::kMain, kStrVarArgs, trimCommand, kNoFacts},
     {"TRIMEXT", CommandTable::kMain, kTrimExtArgs, trimExtCommand, kNoFacts},
     {"STR", CommandTable::kMain, kNumberToStrArgs, strCommand, kNoFacts},
-    {"VAL", CommandTable::kMain, kParseArgs, valCommand, kNoFacts},
+    {"VAL", CommandTable::kMain, kParseArgs, parsedNumberCommand<parseDecimal>, kNoFacts},
     {"NUMTOHEX", CommandTable::kMain, kNumberToStrArgs, numToHexCommand, kNoFacts},
-    {"HEXTONUM", CommandTable::kMain, kParseArgs, hexToNumCommand, kNoFacts},
+    {"HEXTONUM", CommandTable::kMain, kParseArgs, parsedNumberCommand<parseHex>, kNoFacts},
     {"NEGATE", CommandTable::kMain, kNumVarArgs, negateCommand, kNoFacts},
     {"RANDOM", CommandTable::kMain, kRandomArgs, randomCommand, kNoFacts},
     {"SUBSTR", CommandTable::kMain, kSubstrArgs, substrCommand, kNoFacts},
