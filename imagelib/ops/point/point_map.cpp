@@ -47,8 +47,8 @@ void mapRows(const ImageView& src, const ImageView& dst, Kind kind, const Channe
              int32_t y1) {
   SampleLayout layout = sampleLayout(kind);
   int32_t colourSamples = kind == Kind::Rgb32 ? 3 : layout.samples;
-  const uint16_t* tables[4];
-  for (int32_t s = 0; s < layout.samples; ++s)
+  const uint16_t* tables[4] = {};
+  for (int32_t s = 0; s < layout.samples && s < 4; ++s)
     tables[s] = s < colourSamples ? t.table[sampleChannel(kind, s)].data() : nullptr;
   for (int32_t y = y0; y < y1; ++y) {
     const auto* in = reinterpret_cast<const Sample*>(src.row(y));
