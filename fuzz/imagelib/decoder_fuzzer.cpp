@@ -47,7 +47,6 @@ void writeAndReread(const Target& t, ImageHandle image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  initLibraries();
   const Target& t = target();
   const Bytes bytes{data, size};
   ImageFileInfo info;

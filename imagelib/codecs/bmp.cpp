@@ -133,6 +133,8 @@ bool parseHeader(Bytes bytes, BmpHeader* h) {
     if (!r.ok()) return false;
   } else if (h->bits != 16 && h->bits != 24 && h->bits != 32) {
     return false;
+  } else {
+    h->paletteCount = 0;  // a colour table of a true-colour file is only a display hint
   }
   h->pixelOffset = offset >= tableStart && offset < bytes.size ? offset : r.pos();
   h->space = loadedSpace(*h);

@@ -192,3 +192,40 @@ TEST(Lifecycle, StartupSucceeds) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace {
+
+// The window-rectangle save path: a 24-bit DIB section, still selected into
+// a memory context, saved as BMP.
+TEST(SaveBitmap, GdiSectionSavesAsBmp) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(section);
+  HGDIOBJ old = SelectObject(dc, section);
+  for (int i = 0; i < 16 * 3; ++i) static_cast<uint8_t*>(bits)[i] = uint8_t(i * 5);
+  SaveDescriptor desc;
+  ASSERT_TRUE(ImgSaveInit(&desc, 0, section, 0, kSaveSourceBitmap));
+  ASSERT_TRUE(ImgSaveSetFormat(&desc, kFormatBmp, 0));
+  const std::string path = scratch("section.bmp");
+  EXPECT_TRUE(ImgSaveWrite(path.c_str(), &desc));
+  ImgSaveRelease(&desc);
+  SelectObject(dc, old);
+  Image loaded(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+  ImageView v(loaded.get());
+  ASSERT_TRUE(v.valid());
+  EXPECT_EQ(v.width(), 5);
+  EXPECT_EQ(v.height(), 3);
+  // Stored bottom-up: the section's first row is the picture's last.
+  EXPECT_EQ(0, std::memcmp(v.row(2), bits, 15));
+  DeleteObject(section);
+  DeleteDC(dc);
+}
+
+}  // namespace
+#endif

@@ -163,6 +163,19 @@ TEST(BmpMalformed, IndexesPastAShortTableReadAsBlack) {
   EXPECT_EQ(toRgb8(image.get()), expected);
 }
 
+TEST(BmpMalformed, TableCountOfATrueColourFileIsIgnored) {
+  const std::string path = scratch("rgb-with-count.bmp");
+  std::vector<uint8_t> file = bmpFile(1, 1, 24, 0, 0, {1, 2, 3, 0});
+  file[46] = 0x10, file[49] = 0x0A;  // biClrUsed = 0x0A000010
+  writeBytes(path, file);
+  ImageFileInfo info;
+  EXPECT_TRUE(ImgReadFileInfo(path.c_str(), &info));
+  EXPECT_EQ(info.tableEntries, 0);
+  Image image(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+  ASSERT_TRUE(image.get());
+  EXPECT_EQ(toRgb8(image.get()), (std::vector<uint8_t>{3, 2, 1}));
+}
+
 TEST(BmpRle, DeltaAndAbsoluteRunsDecode) {
   // 6 x 2 RLE4: bottom row a run of three (1,2 alternating) and an
   // absolute run of three; then end of line, a delta of four and a run of
