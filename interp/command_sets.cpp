@@ -2,6 +2,8 @@
 // set here; the Win32 shell passes its own to installCommandTables().
 #include "builtins/items/item_commands.h"
 #include "builtins/strings/string_commands.h"
+#include "image/list/image_list_commands.h"
+#include "image/save/save_commands.h"
 #include "interp/commands.h"
 #include "interp/conversion_commands.h"
 #include "interp/control_flow.h"
@@ -23,6 +25,8 @@ std::vector<CommandSet> portableCommandSets() {
       conversionCommands(),
       mathCommands(),
       statisticsCommands(),
+      imageListCommands(),
+      saveCommands(),
   };
 }
 

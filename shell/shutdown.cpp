@@ -5,6 +5,7 @@
 
 #include "builtins/dde_client.h"
 #include "draw/backing_bitmap.h"
+#include "image/list/image_list.h"
 #include "imagelib/files.h"
 #include "interp/script.h"
 #include "shell/script_loader.h"
@@ -17,6 +18,7 @@ void shutdownRelease() {
   releaseScriptBuffer();
   stopDdeClient();
   PlaySoundA(nullptr, nullptr, SND_PURGE);
+  freeAllImageEntries();
   imagelib::ImgShutdown();
   freeLabelTable();
   stopHookWindow();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "imagelib/files.h"
 #include "shell/errors.h"
@@ -103,6 +104,7 @@ int32_t colorSpaceFromDepth(imagelib::ImageHandle image) {
 
 void setImageListPlatform(const ImageListPlatform& replacement) { platform = replacement; }
 void setLoadProgressDisplay(ProgressDisplay display) { progressDisplay = display; }
+void showWaitCursor(bool waiting) { platform.showWaitCursor(waiting); }
 
 int32_t loadProgressCallback(const imagelib::ProgressRecord* record) {
   if (!record) return 1;
@@ -285,5 +287,45 @@ uint8_t* pixelData(imagelib::DibHeader* header) {
   return reinterpret_cast<uint8_t*>(header) + header->biSize + colorTableSize(header) * colorEntryBytes(header) +
          masks;
 }
+
+uint8_t* pixelAddress(imagelib::DibHeader* header, size_t blockBytes, int32_t row, int32_t column) {
+  if (!header || header->biSize != sizeof(imagelib::DibHeader) || header->biHeight <= 0) return nullptr;
+  if (header->biCompression == imagelib::kCompressRle8 || header->biCompression == imagelib::kCompressRle4)
+    return nullptr;
+  if (row < 0 || column < 0 || row >= header->biHeight || column >= header->biWidth) return nullptr;
+  uint32_t stride = rowStride(header->biWidth, header->biBitCount);
+  if (stride == 0 || header->biBitCount < 8) return nullptr;
+  uint8_t* pixels = pixelData(header);
+  uint64_t offset = uint64_t(header->biHeight - 1 - row) * stride + uint64_t(column) * (header->biBitCount / 8);
+  uint64_t end = uint64_t(pixels - reinterpret_cast<uint8_t*>(header)) + offset + header->biBitCount / 8;
+  return end <= blockBytes ? pixels + offset : nullptr;
+}
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+int32_t imageNumber(imagelib::ImageHandle image) { return int32_t(reinterpret_cast<uintptr_t>(image)); }
+imagelib::ImageHandle imageFromNumber(int32_t number) {
+  return reinterpret_cast<imagelib::ImageHandle>(uintptr_t(uint32_t(number)));
+}
+#else
+namespace {
+std::vector<imagelib::ImageHandle>& numberedImages() {
+  static std::vector<imagelib::ImageHandle> images;
+  return images;
+}
+}  // namespace
+
+int32_t imageNumber(imagelib::ImageHandle image) {
+  if (!image) return 0;
+  auto& images = numberedImages();
+  for (size_t i = 0; i < images.size(); ++i)
+    if (images[i] == image) return int32_t(i + 1);
+  images.push_back(image);
+  return int32_t(images.size());
+}
+imagelib::ImageHandle imageFromNumber(int32_t number) {
+  auto& images = numberedImages();
+  return number > 0 && size_t(number) <= images.size() ? images[size_t(number) - 1] : nullptr;
+}
+#endif
 
 }  // namespace qrn

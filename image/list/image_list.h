@@ -120,6 +120,20 @@ uint32_t colorEntryBytes(const imagelib::DibHeader* header);
 // The first pixel byte after header and colour table.
 uint8_t* pixelData(imagelib::DibHeader* header);
 
+// The first byte of pixel (row from the top, column from the left), or null
+// when the point lies outside the image, the image is run-length encoded or
+// has fewer than 8 bits per pixel, or the block of `blockBytes` does not
+// hold that pixel.
+uint8_t* pixelAddress(imagelib::DibHeader* header, size_t blockBytes, int32_t row, int32_t column);
+
+// --- Images known by number --------------------------------------------------
+// Commands that produce an image write its number into a variable; a few
+// take such a number back.  In the Win32 program the number is the handle
+// itself; natively handles are wider than a number and are registered.
+int32_t imageNumber(imagelib::ImageHandle image);
+// Null for 0 or a number that names no image.
+imagelib::ImageHandle imageFromNumber(int32_t number);
+
 // --- Load progress -----------------------------------------------------------
 // Passed to ImgLoadFile for FULL loads: copies the library's record into
 // the program's 1200-byte progress buffer at the start and hands every
@@ -140,5 +154,7 @@ struct ImageListPlatform {
   void (*currentImageChanged)();
 };
 void setImageListPlatform(const ImageListPlatform& platform);
+// The wait cursor (true) or the arrow again (false), through the seam.
+void showWaitCursor(bool waiting);
 
 }  // namespace qrn

@@ -1,0 +1,110 @@
+// SETDRAWBITMAP: drawing aimed at the BackingBitmap goes into an image of
+// the ImageList instead, through a DIB section made from the image and
+// selected into the BackingBitmap's context; ending copies the drawing back
+// into the image.
+//
+// The section stays selected while the dispatch loop holds the drawing
+// contexts; a wait gives them back, and the next run of the loop draws on
+// the BackingBitmap again until SETDRAWBITMAP ends or restarts the drawing.
+#include <windows.h>
+
+#include <cstring>
+
+#include "draw/draw_surfaces.h"
+#include "image/display/display_commands.h"
+#include "image/list/image_list.h"
+#include "interp/args.h"
+#include "interp/variables.h"
+
+namespace qrn {
+namespace {
+
+struct DrawIntoBitmap {
+  HBITMAP section;
+  void* sectionBits;
+  imagelib::ImageHandle image;  // whose pixels receive the drawing
+  size_t bytes;                 // stride x height
+  HGDIOBJ keptBitmap;           // selected in the BackingBitmap's context before
+};
+
+DrawIntoBitmap drawInto = {};
+
+bool imageStillListed(imagelib::ImageHandle image) {
+  if (imageListEmpty()) return false;
+  for (const ImageEntry* e = &firstImageEntry; e; e = e->next)
+    if (e->image == image) return true;
+  return false;
+}
+
+void endDrawingIntoImage() {
+  // An image freed meanwhile has nowhere to take the drawing.
+  if (imageStillListed(drawInto.image)) {
+    imagelib::ImageView view(drawInto.image);
+    if (view.valid()) std::memcpy(pixelData(&view.header()), drawInto.sectionBits, drawInto.bytes);
+  }
+  if (drawSurfaces.backingDC && drawInto.keptBitmap) SelectObject(drawSurfaces.backingDC, drawInto.keptBitmap);
+  DeleteObject(drawInto.section);
+  drawInto = {};
+}
+
+ImageEntry* drawingTarget(const char* name, int32_t mode) {
+  if (ImageEntry* preview = findImageEntry(name, kLoadPreview)) return preview;
+  return findImageEntry(name, mode);
+}
+
+bool startDrawingInto(ImageEntry* entry) {
+  HDC backing = drawSurfaces.backingDC;
+  imagelib::ImageView view(entry->image);
+  if (!backing || !view.valid()) return false;
+  imagelib::DibHeader& header = view.header();
+  uint32_t stride = rowStride(header.biWidth, header.biBitCount);
+  if (stride == 0 || header.biHeight <= 0) return false;
+  size_t bytes = size_t(stride) * size_t(header.biHeight);
+  if (pixelData(&header) + bytes > reinterpret_cast<uint8_t*>(&header) + imagelib::memSize(entry->image))
+    return false;
+  void* bits = nullptr;
+  HBITMAP section =
+      CreateDIBSection(backing, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section) return false;
+  HGDIOBJ kept = SelectObject(backing, section);
+  if (!kept || kept == HGDI_ERROR) {
+    DeleteObject(section);
+    return false;
+  }
+  header.biSizeImage = uint32_t(bytes);
+  std::memcpy(bits, pixelData(&header), bytes);
+  drawInto = {section, bits, entry->image, bytes, kept};
+  return true;
+}
+
+constexpr KeywordEntry kLoadModes[] = {{"FULL", -1}, {"PREVIEW", -2}, {nullptr, 0}};
+constexpr ArgElement kSetDrawBitmapArgs[] = {kOpen,  kString,      kComma, keywordArg(kLoadModes),
+                                             kComma, kNumVariable, kClose, kEnd};
+
+int setDrawBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 result
+  NumericVariable* result = argNumVar(3);
+  result->value = 0;
+  const char* name = argText(0);
+  if (!*name) {
+    if (!drawInto.section) return 1;
+    endDrawingIntoImage();
+    result->value = 1;
+    return 1;
+  }
+  ImageEntry* entry = drawingTarget(name, -argInt(2) - 1);
+  if (!entry) return 1;
+  // One image at a time: the one drawn into so far gets its drawing first.
+  if (drawInto.section) endDrawingIntoImage();
+  if (startDrawingInto(entry)) result->value = 1;
+  return 1;
+}
+
+constexpr CommandRow kRows[] = {
+    {"SETDRAWBITMAP", CommandTable::kMain, kSetDrawBitmapArgs, setDrawBitmapCommand, kNoFacts},
+};
+
+}  // namespace
+
+CommandSet drawIntoBitmapCommands() { return commandSet("drawing into images", kRows); }
+
+}  // namespace qrn
