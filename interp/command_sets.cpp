@@ -2,6 +2,8 @@
 // set here; the Win32 shell passes its own to installCommandTables().
 #include "builtins/items/item_commands.h"
 #include "builtins/strings/string_commands.h"
+#include "image/histogram/histogram_file.h"
+#include "image/operations/operation_commands.h"
 #include "image/list/image_list_commands.h"
 #include "image/save/save_commands.h"
 #include "interp/commands.h"
@@ -25,6 +27,8 @@ std::vector<CommandSet> portableCommandSets() {
       conversionCommands(),
       mathCommands(),
       statisticsCommands(),
+      imageOperationCommands(),
+      histogramFileCommands(),
       imageListCommands(),
       saveCommands(),
   };
