@@ -270,7 +270,7 @@ bool openHistogramWindow(const HistogramGroup& group, int* nextChildId, char* co
   lastHistogramWindow = window;
   SetWindowTextA(window, histogramCaption(group).c_str());
   if (!hasHistogramDepth(group.image)) {
-    MessageBoxA(mainWindow, loadMessage(104), "Quarn42 Histogram", MB_ICONWARNING);
+    host().messageBox(loadMessage(104), "Quarn42 Histogram", kMbIconWarning);
     return true;
   }
   histogramPlot(group.image, window, group.mode);
