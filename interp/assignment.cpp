@@ -216,13 +216,12 @@ bool floatAssignment() {
 bool runAssignment() {
   lastAssignedNumeric = nullptr;
   if (!skipBlanksAndComments()) return false;
-  char* name = scriptCursor;
-  bool isString = stringVarSigil();
-  scriptCursor = name;
-  if (isString) return stringAssignment();
-  bool isFloat = floatVarSigil();
-  scriptCursor = name;
-  return isFloat ? floatAssignment() : numericAssignment();
+  // The sigil right after the name decides the kind.
+  const char* afterName = scriptCursor;
+  while (isIdentByte(*afterName)) ++afterName;
+  if (*afterName == '$') return stringAssignment();
+  if (*afterName == '&') return floatAssignment();
+  return numericAssignment();
 }
 
 }  // namespace qrn

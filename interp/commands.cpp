@@ -31,10 +31,8 @@ std::vector<IndexedWord>& indexedWords() {
   static std::vector<IndexedWord> words;
   return words;
 }
-WordIndex<const IndexedWord>& keywordIndex() {
-  static WordIndex<const IndexedWord> index;
-  return index;
-}
+WordIndex<const IndexedWord> keywordIndexTable;
+inline WordIndex<const IndexedWord>& keywordIndex() { return keywordIndexTable; }
 
 bool rowsInOrder(const CommandRow& a, const CommandRow& b) { return compareWords(a.keyword, b.keyword) < 0; }
 

@@ -60,7 +60,9 @@ Cycle runOneCycle() {
   if (host().breakKeyDown() && confirmEnd()) return Cycle::kEnd;
   if (!skipBlanksAndComments()) return Cycle::kError;
   char* start = scriptCursor;
-  if (labelDefinition()) return Cycle::kNext;
+  // A label definition begins a line; most commands are indented or follow
+  // another, so the cheap test comes first.
+  if (isLineEndByte(start[-1]) && labelDefinition()) return Cycle::kNext;
   scriptCursor = start;
   if (*start == kEndMarker) return Cycle::kEnd;
   commandStart = start;

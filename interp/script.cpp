@@ -1,6 +1,8 @@
 #include "interp/script.h"
 
+#include <array>
 #include <unordered_map>
+#include <utility>
 #include <string>
 
 #include "shell/errors.h"
@@ -27,13 +29,31 @@ bool skipComment() {
   return true;
 }
 
-bool skipBlanksAndComments() {
+bool skipBlanksAndCommentsFrom() {
   for (;;) {
     while (isBlank()) ++scriptCursor;
     if (*scriptCursor != '{') return true;
     if (!skipComment()) return false;
   }
 }
+
+namespace {
+constexpr uint8_t classOf(int c) {
+  uint8_t bits = 0;
+  if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '|') bits |= kBlankBit;
+  if (c == '\n' || c == '\r' || c == kEndMarker) bits |= kLineEndBit;
+  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (letter || c == '_') bits |= kIdentStartBit | kIdentBit;
+  if (c >= '0' && c <= '9') bits |= kIdentBit;
+  return bits;
+}
+template <size_t... I>
+constexpr std::array<uint8_t, 256> classTable(std::index_sequence<I...>) {
+  return {classOf(int(I))...};
+}
+}  // namespace
+
+const std::array<uint8_t, 256> kCharClass = classTable(std::make_index_sequence<256>());
 
 namespace {
 
@@ -46,46 +66,29 @@ bool expectByte(char c) {
   return true;
 }
 
-// Sort key of a word character: end of word first, then '_', digits and
-// letters without regard to case.  Other bytes never reach it.
-inline int wordKey(char c) {
-  if (c == '_') return 1;
-  if (c >= '0' && c <= '9') return 2 + (c - '0');
-  if (c >= 'a' && c <= 'z') return 12 + (c - 'a');
-  return 12 + (c - 'A');
-}
-
-template <bool DollarIsWordChar>
-int compareWordsImpl(const char* a, const char* b) {
-  auto inWord = [](char c) { return isIdentByte(c) || (DollarIsWordChar && c == '$'); };
-  for (;;) {
-    bool moreA = inWord(*a), moreB = inWord(*b);
-    if (!moreA || !moreB) return int(moreA) - int(moreB);
-    // '$' sorts after every other word character.
-    int ka = *a == '$' ? 64 : wordKey(*a);
-    int kb = *b == '$' ? 64 : wordKey(*b);
-    if (ka != kb) return ka - kb;
-    ++a;
-    ++b;
-  }
-}
-
 }  // namespace
 
 bool expectOpen() { return expectByte('('); }
 bool expectClose() { return expectByte(')'); }
 bool expectComma() { return expectByte(','); }
 
-int compareWords(const char* a, const char* b) { return compareWordsImpl<false>(a, b); }
-int compareStringVarNames(const char* a, const char* b) { return compareWordsImpl<true>(a, b); }
-
-void passIdentifier() {
-  while (isIdentByte(*scriptCursor)) ++scriptCursor;
-  if (*scriptCursor == '[') {
-    ++scriptCursor;
-    if (*scriptCursor == ']') ++scriptCursor;
-  }
+namespace {
+constexpr uint8_t wordKeyOf(int c, bool dollarInWord) {
+  if (c == '_') return 1;
+  if (c >= '0' && c <= '9') return uint8_t(2 + (c - '0'));
+  if (c >= 'a' && c <= 'z') return uint8_t(12 + (c - 'a'));
+  if (c >= 'A' && c <= 'Z') return uint8_t(12 + (c - 'A'));
+  if (c == '$' && dollarInWord) return 64;
+  return 0;
 }
+template <bool DollarInWord, size_t... I>
+constexpr std::array<uint8_t, 256> wordKeyTable(std::index_sequence<I...>) {
+  return {wordKeyOf(int(I), DollarInWord)...};
+}
+}  // namespace
+
+const std::array<uint8_t, 256> kWordKeys = wordKeyTable<false>(std::make_index_sequence<256>());
+const std::array<uint8_t, 256> kStringNameKeys = wordKeyTable<true>(std::make_index_sequence<256>());
 
 namespace {
 bool sigilAfterWord(char sigil) {

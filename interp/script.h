@@ -3,7 +3,9 @@
 // whole run and one process-wide cursor says what is read next.  Each
 // operation works at the cursor and moves it over what it accepts.
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "interp/host.h"
 
@@ -18,12 +20,15 @@ extern size_t scriptBufferSize;  // including the leading CR and the end marker
 extern char* scriptCursor;
 
 // --- Character classes --------------------------------------------------
-inline bool isBlankByte(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '|'; }
-inline bool isLineEndByte(char c) { return c == '\n' || c == '\r' || c == kEndMarker; }
-inline bool isIdentStartByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-inline bool isIdentByte(char c) { return isIdentStartByte(c) || (c >= '0' && c <= '9'); }
+// One table lookup per byte: the classes are tested on every byte read.
+enum CharClassBit : uint8_t { kBlankBit = 1, kLineEndBit = 2, kIdentStartBit = 4, kIdentBit = 8 };
+extern const std::array<uint8_t, 256> kCharClass;
+inline bool hasClass(char c, uint8_t bit) { return (kCharClass[uint8_t(c)] & bit) != 0; }
+
+inline bool isBlankByte(char c) { return hasClass(c, kBlankBit); }
+inline bool isLineEndByte(char c) { return hasClass(c, kLineEndBit); }
+inline bool isIdentStartByte(char c) { return hasClass(c, kIdentStartBit); }
+inline bool isIdentByte(char c) { return hasClass(c, kIdentBit); }
 
 inline bool isBlank() { return isBlankByte(*scriptCursor); }
 inline bool isLineEnd() { return isLineEndByte(*scriptCursor); }
@@ -32,23 +37,46 @@ inline bool isIdentifierStart() { return isIdentStartByte(*scriptCursor); }
 // --- Reading at the cursor ----------------------------------------------
 // Blanks and nested { } comments; an unclosed comment fails with message 26
 // at its opening brace.
-bool skipBlanksAndComments();
 bool skipComment();
+bool skipBlanksAndCommentsFrom();  // the part after the first comment
+inline bool skipBlanksAndComments() {
+  while (isBlank()) ++scriptCursor;
+  return *scriptCursor != '{' || skipBlanksAndCommentsFrom();
+}
 // '(' ')' ',' : anything else fails with message 69 at the cursor.
 bool expectOpen();
 bool expectClose();
 bool expectComma();
 
+// Sort keys of word bytes: 0 ends the word (so a proper beginning sorts
+// first), then '_', the digits and the letters without regard to case; in
+// kStringNameKeys '$' counts as a word byte, after all the others.
+extern const std::array<uint8_t, 256> kWordKeys;
+extern const std::array<uint8_t, 256> kStringNameKeys;
+inline int compareByKeys(const std::array<uint8_t, 256>& keys, const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ka = keys[uint8_t(*a)], kb = keys[uint8_t(*b)];
+    if (ka != kb) return ka - kb;
+    if (ka == 0) return 0;
+  }
+}
+
 // Orders two words the way the command tables are sorted: case-insensitive,
 // '_' before digits before letters, a proper prefix first.  Each argument
 // may be followed by anything that is not an identifier character.
-int compareWords(const char* a, const char* b);
+inline int compareWords(const char* a, const char* b) { return compareByKeys(kWordKeys, a, b); }
 // As compareWords, with '$' counted as a word character on both sides.
-int compareStringVarNames(const char* a, const char* b);
+inline int compareStringVarNames(const char* a, const char* b) { return compareByKeys(kStringNameKeys, a, b); }
 inline int compareWordAtCursor(const char* keyword) { return compareWords(scriptCursor, keyword); }
 
 // A word and its optional "[" or "[]" suffix; an empty word passes nothing.
-void passIdentifier();
+inline void passIdentifier() {
+  while (isIdentByte(*scriptCursor)) ++scriptCursor;
+  if (*scriptCursor == '[') {
+    ++scriptCursor;
+    if (*scriptCursor == ']') ++scriptCursor;
+  }
+}
 // After the word: true and past the sigil when it follows at once;
 // otherwise false with the cursor after the word.
 bool stringVarSigil();

@@ -4,6 +4,7 @@
 // Quarn runs natively through the portable engine and, when qrn.exe is
 // given and wine is on PATH, under Wine (start-up measured with an empty
 // script and subtracted).  Prints statements per second and the ratios.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr long kPasses = 1000000;
+// Each figure is the best of this many runs: the machine may be busy.
+constexpr int kRuns = 5;
 constexpr double kStatements = 4.0 * kPasses;
 
 const char* const kQuarnLoop =
@@ -40,18 +43,26 @@ const char* const kPythonLoop =
     "        i += 1\n"
     "        if i < 0: x = 1\n"
     "        y = i\n"
-    "t = time.perf_counter(); run(); print(time.perf_counter() - t)\n";
+    "best = None\n"
+    "for _ in range(5):\n"
+    "    t = time.perf_counter(); run(); e = time.perf_counter() - t\n"
+    "    best = e if best is None or e < best else best\n"
+    "print(best)\n";
 
 // The same loop at module level, where variables are globals as in Quarn.
 const char* const kPythonGlobalLoop =
     "import time\n"
-    "t = time.perf_counter()\n"
-    "i = 0\n"
-    "while i < 1000000:\n"
-    "    i += 1\n"
-    "    if i < 0: x = 1\n"
-    "    y = i\n"
-    "print(time.perf_counter() - t)\n";
+    "best = None\n"
+    "for _ in range(5):\n"
+    "    t = time.perf_counter()\n"
+    "    i = 0\n"
+    "    while i < 1000000:\n"
+    "        i += 1\n"
+    "        if i < 0: x = 1\n"
+    "        y = i\n"
+    "    e = time.perf_counter() - t\n"
+    "    best = e if best is None or e < best else best\n"
+    "print(best)\n";
 
 const char* const kTclLoop =
     "proc run {} {\n"
@@ -62,7 +73,13 @@ const char* const kTclLoop =
     "    set y $i\n"
     "  }\n"
     "}\n"
-    "set t [clock microseconds]; run; puts [expr {([clock microseconds] - $t) / 1e6}]\n";
+    "set best 1e9\n"
+    "for {set k 0} {$k < 5} {incr k} {\n"
+    "  set t [clock microseconds]; run\n"
+    "  set e [expr {([clock microseconds] - $t) / 1e6}]\n"
+    "  if {$e < $best} { set best $e }\n"
+    "}\n"
+    "puts $best\n";
 
 // A host with nothing to show: the loop never opens a box.
 class BenchHost : public qrn::Host {
@@ -105,14 +122,7 @@ std::string writeTemp(const std::string& name, const std::string& text) {
   return path;
 }
 
-double runNative(const std::string& scriptPath) {
-  BenchHost host;
-  qrn::setHost(&host);
-  std::string problem;
-  if (!qrn::installCommandTables({}, &problem)) {
-    std::fprintf(stderr, "command tables: %s\n", problem.c_str());
-    std::exit(1);
-  }
+double runNativeOnce(const std::string& scriptPath) {
   uint32_t size = 0;
   if (!qrn::measureScript(scriptPath, 0, &size) || qrn::loadScript(scriptPath, 0, size, false) != qrn::LoadResult::kOk ||
       !qrn::prescanScript()) {
@@ -127,6 +137,19 @@ double runNative(const std::string& scriptPath) {
   qrn::freeLabelTable();
   qrn::releaseScriptBuffer();
   return seconds;
+}
+
+double runNative(const std::string& scriptPath) {
+  static BenchHost host;
+  qrn::setHost(&host);
+  std::string problem;
+  if (!qrn::installCommandTables({}, &problem)) {
+    std::fprintf(stderr, "command tables: %s\n", problem.c_str());
+    std::exit(1);
+  }
+  double best = runNativeOnce(scriptPath);
+  for (int i = 1; i < kRuns; ++i) best = std::min(best, runNativeOnce(scriptPath));
+  return best;
 }
 
 // Runs a command that prints its own elapsed seconds; negative on failure.
@@ -174,11 +197,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::filesystem::exists(argv[1])) {
     std::string empty = writeTemp("qrn-bench-empty.qrn", "i = 0\r\n");
     std::string exe = std::string("wine '") + argv[1] + "' ";
-    double startup = runTimed(exe + "'" + winePath(empty) + "' >/dev/null 2>&1");
-    double loop = runTimed(exe + "'" + winePath(quarn) + "' >/dev/null 2>&1");
-    if (startup > 0 && loop > startup) wine = loop - startup;
+    for (int i = 0; i < kRuns; ++i) {
+      double startup = runTimed(exe + "'" + winePath(empty) + "' >/dev/null 2>&1");
+      double loop = runTimed(exe + "'" + winePath(quarn) + "' >/dev/null 2>&1");
+      if (startup > 0 && loop > startup && (wine < 0 || loop - startup < wine)) wine = loop - startup;
+    }
   }
-  std::printf("%ld passes, 4 statements each\n", kPasses);
+  std::printf("%ld passes, 4 statements each, best of %d runs\n", kPasses, kRuns);
   report("Quarn, portable engine (native)", native);
   report("Quarn, qrn.exe under Wine", wine);
   report("python3, loop in a function", python);
