@@ -20,8 +20,8 @@ struct BmpHeader {
   uint16_t bits = 0;
   uint32_t compression = kCompressRgb;
   uint32_t masks[3] = {0, 0, 0};
-  uint32_t paletteCount = 0;
-  RgbQuad palette[256] = {};
+  uint32_t tableEntries = 0;
+  RgbQuad table[256] = {};
   uint32_t pixelOffset = 0;
   int32_t xPelsPerMeter = 0, yPelsPerMeter = 0;
   ColorSpaceCode space = kColorNone;
@@ -36,12 +36,7 @@ ColorSpaceCode loadedSpace(const BmpHeader& h) {
   switch (h.bits) {
     case 1: return kColorMono;
     case 4: return kColorIndexed4;
-    case 8: {
-      bool gray = h.paletteCount == 256;
-      for (uint32_t i = 0; gray && i < 256; ++i)
-        gray = h.palette[i].red == i && h.palette[i].green == i && h.palette[i].blue == i;
-      return gray ? kColorGrayscale : kColorIndexed;
-    }
+    case 8: return isGrayRamp(h.table, h.tableEntries) ? kColorGrayscale : kColorIndexed;
     case 16: return masksAre(h.masks, 0xF800, 0x07E0, 0x001F) ? kColorRgb565
                     : masksAre(h.masks, 0x7C00, 0x03E0, 0x001F) ? kColorRgb555
                                                                  : kColorRgb24;
@@ -85,7 +80,7 @@ bool parseHeader(Bytes bytes, BmpHeader* h) {
       h->yPelsPerMeter = int32_t(r.le32());
       clrUsed = r.le32();
     }
-    h->paletteCount = clrUsed;
+    h->tableEntries = clrUsed;
     // OS/2 2.x reuses compression 3 and 4 for Huffman and RLE24.
     if (headerBytes == kOs2v2HeaderBytes && h->compression >= kCompressBitfields) return false;
     if (h->compression == kCompressBitfields) {
@@ -118,23 +113,23 @@ bool parseHeader(Bytes bytes, BmpHeader* h) {
                               (h->compression == kCompressBitfields && headerBytes == 40 ? 12 : 0);
   if (h->bits <= 8) {
     const uint32_t full = 1u << h->bits;
-    if (h->paletteCount == 0 || h->paletteCount > full) h->paletteCount = full;
+    if (h->tableEntries == 0 || h->tableEntries > full) h->tableEntries = full;
     const uint32_t entryBytes = core ? 3 : 4;
     // Files whose table is shorter than the header claims: keep what fits
     // before the pixels.
-    if (offset > tableStart && (offset - tableStart) / entryBytes < h->paletteCount)
-      h->paletteCount = (offset - tableStart) / entryBytes;
+    if (offset > tableStart && (offset - tableStart) / entryBytes < h->tableEntries)
+      h->tableEntries = (offset - tableStart) / entryBytes;
     r.seek(tableStart);
-    for (uint32_t i = 0; i < h->paletteCount; ++i) {
+    for (uint32_t i = 0; i < h->tableEntries; ++i) {
       uint8_t b = r.u8(), g = r.u8(), red = r.u8();
       if (!core) r.u8();
-      h->palette[i] = quad(red, g, b);
+      h->table[i] = quad(red, g, b);
     }
     if (!r.ok()) return false;
   } else if (h->bits != 16 && h->bits != 24 && h->bits != 32) {
     return false;
   } else {
-    h->paletteCount = 0;  // a colour table of a true-colour file is only a display hint
+    h->tableEntries = 0;  // a colour table of a true-colour file is only a display hint
   }
   h->pixelOffset = offset >= tableStart && offset < bytes.size ? offset : r.pos();
   h->space = loadedSpace(*h);
@@ -232,24 +227,21 @@ bool sniffBmp(Bytes b) { return b.size >= 2 && b.data[0] == 'B' && b.data[1] == 
 bool infoBmp(Bytes bytes, ImageFileInfo* info) {
   BmpHeader h;
   if (!parseHeader(bytes, &h)) return false;
-  describe(info, kFormatBmp, h.width, h.height, h.bits, h.space,
+  describe(info, kFormatBmp, pictureOf(h), h.bits,
            h.compression == kCompressRle4 || h.compression == kCompressRle8);
   info->xDpi = perInch(h.xPelsPerMeter);
   info->yDpi = perInch(h.yPelsPerMeter);
-  info->tableEntries = int32_t(h.paletteCount);
-  std::copy(h.palette, h.palette + h.paletteCount, info->table);
   return true;
 }
 
 ImageHandle decodeBmp(Bytes bytes, Progress& progress, int32_t) {
   BmpHeader h;
   if (!parseHeader(bytes, &h)) return nullptr;
-  ImageOwner image(imageCreate(h.width, h.height, h.space == kColorGrayscale ? kColorIndexed : h.space));
+  ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   view.header().biXPelsPerMeter = h.xPelsPerMeter;
   view.header().biYPelsPerMeter = h.yPelsPerMeter;
-  if (h.bits <= 8) setTable(view, h.palette, h.paletteCount);
   const Bytes pixels{bytes.data + h.pixelOffset, bytes.size - h.pixelOffset};
   if (!progress.start(h.height)) return nullptr;
 

@@ -62,10 +62,7 @@ bool parseHeader(Bytes b, PcxHeader* h) {
       setGrayRamp(h->table, 256);
     }
     h->tableEntries = 256;
-    bool gray = true;
-    for (uint32_t i = 0; i < 256 && gray; ++i)
-      gray = h->table[i].red == i && h->table[i].green == i && h->table[i].blue == i;
-    if (gray) h->space = kColorGrayscale;
+    if (isGrayRamp(h->table, 256)) h->space = kColorGrayscale;
   } else if (h->space == kColorMono || h->space == kColorIndexed4) {
     const uint32_t entries = h->planes > 1 ? 1u << h->planes : 1u << h->bits;
     for (uint32_t i = 0; i < entries; ++i)
@@ -146,20 +143,17 @@ bool sniffPcx(Bytes b) {
 bool infoPcx(Bytes b, ImageFileInfo* info) {
   PcxHeader h;
   if (!parseHeader(b, &h)) return false;
-  describe(info, kFormatPcx, int32_t(h.width), int32_t(h.height), h.bits * h.planes, h.space, h.encoding == 1);
+  describe(info, kFormatPcx, pictureOf(h), h.bits * h.planes, h.encoding == 1);
   info->xDpi = h.xDpi, info->yDpi = h.yDpi;
-  info->tableEntries = int32_t(h.tableEntries);
-  std::copy(h.table, h.table + 256, info->table);
   return true;
 }
 
 ImageHandle decodePcx(Bytes b, Progress& progress, int32_t) {
   PcxHeader h;
   if (!parseHeader(b, &h)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (h.tableEntries) setTable(view, h.table, h.tableEntries);
   std::vector<uint8_t> lines;
   if (!progress.start(int32_t(h.height)) || !unpack(b, h, &lines)) return nullptr;
   const size_t lineBytes = size_t(h.bytesPerLine) * h.planes;

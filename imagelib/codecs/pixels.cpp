@@ -117,6 +117,13 @@ void rowToGray(const ImageView& view, ColorSpaceCode space, int32_t y, uint8_t* 
   for (int32_t x = 0; x < w; ++x) gray[x] = luminance(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
 }
 
+bool isGrayRamp(const RgbQuad* t, uint32_t entries) {
+  if (entries != 256) return false;
+  for (uint32_t i = 0; i < 256; ++i)
+    if (t[i].red != i || t[i].green != i || t[i].blue != i) return false;
+  return true;
+}
+
 bool isBlackWhite(const RgbQuad* t, bool* blackFirst) {
   auto is = [](const RgbQuad& q, uint8_t v) { return q.red == v && q.green == v && q.blue == v; };
   *blackFirst = is(t[0], 0) && is(t[1], 255);
@@ -132,6 +139,21 @@ void describe(ImageFileInfo* info, FileFormat format, int32_t width, int32_t hei
   info->bitsPerPixel = fileBits;
   info->colorSpace = space;
   info->compressed = compressed ? 1 : 0;
+}
+
+void describe(ImageFileInfo* info, FileFormat format, const Picture& p, int32_t fileBits,
+              bool compressed) {
+  describe(info, format, p.width, p.height, fileBits, p.space, compressed);
+  info->tableEntries = int32_t(p.tableEntries);
+  std::memcpy(info->table, p.table, p.tableEntries * sizeof(RgbQuad));
+}
+
+ImageHandle createImage(const Picture& p) {
+  // Gray files get a plain indexed image: the table is theirs.
+  ImageHandle image = imageCreate(p.width, p.height, p.space == kColorGrayscale ? kColorIndexed : p.space);
+  ImageView view(image);
+  if (view.valid() && p.tableEntries) setTable(view, p.table, p.tableEntries);
+  return image;
 }
 
 bool packedBytes(uint32_t count, uint32_t bits, uint32_t* out) {

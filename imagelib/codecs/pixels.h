@@ -54,6 +54,9 @@ inline uint8_t luminance(uint8_t r, uint8_t g, uint8_t b) {
   return uint8_t((r * 299 + g * 587 + b * 114 + 500) / 1000);
 }
 
+// True for the 256-entry table i = (i, i, i).
+bool isGrayRamp(const RgbQuad* table, uint32_t entries);
+
 // True when the first two entries are black and white in either order;
 // *blackFirst says which.
 bool isBlackWhite(const RgbQuad* table, bool* blackFirst);
@@ -61,6 +64,24 @@ bool isBlackWhite(const RgbQuad* table, bool* blackFirst);
 // Fills the common fields of a file description.
 void describe(ImageFileInfo* info, FileFormat format, int32_t width, int32_t height,
               int32_t fileBits, ColorSpaceCode space, bool compressed);
+
+// What a header says about the picture, for the information and the image:
+// every codec's header keeps width, height, space, table and tableEntries.
+struct Picture {
+  int32_t width, height;
+  ColorSpaceCode space;
+  const RgbQuad* table;
+  uint32_t tableEntries;
+};
+template <class Header>
+Picture pictureOf(const Header& h) {
+  return {int32_t(h.width), int32_t(h.height), h.space, h.table, h.tableEntries};
+}
+// describe() plus the colour table.
+void describe(ImageFileInfo* info, FileFormat format, const Picture& picture, int32_t fileBits,
+              bool compressed);
+// A new image of the picture's size and space carrying its table.
+ImageHandle createImage(const Picture& picture);
 
 // Rows of a codec's own formats: bytes of `count` samples of `bits`,
 // rounded up, without overflow (false when absurdly large).

@@ -160,10 +160,8 @@ bool infoPng(Bytes bytes, ImageFileInfo* info) {
   PngShape s;
   if (!startRead(&h, &reader) || !readInfoGuarded(&h, &s)) return false;
   const int channels = png_get_channels(h.png, h.info);
-  describe(info, kFormatPng, int32_t(s.width), int32_t(s.height), channels * s.bitDepth, s.space, true);
+  describe(info, kFormatPng, pictureOf(s), channels * s.bitDepth, true);
   info->xDpi = s.xDpi, info->yDpi = s.yDpi;
-  info->tableEntries = int32_t(s.tableEntries);
-  std::memcpy(info->table, s.table, sizeof s.table);
   return true;
 }
 
@@ -172,11 +170,9 @@ ImageHandle decodePng(Bytes bytes, Progress& progress, int32_t) {
   PngHandles h;
   PngShape s;
   if (!startRead(&h, &reader) || !readInfoGuarded(&h, &s)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(s.width), int32_t(s.height),
-                               s.space == kColorGrayscale ? kColorGrayscale : s.space));
+  ImageOwner image(createImage(pictureOf(s)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (s.tableEntries) setTable(view, s.table, s.tableEntries);
   std::vector<uint8_t> wide;
   std::vector<png_bytep> rows(s.height);
   if (!readPixelsGuarded(&h, s, view, &wide, &rows, &progress)) return nullptr;

@@ -160,10 +160,7 @@ bool sniffPsd(Bytes b) { return b.size >= 4 && std::memcmp(b.data, "8BPS", 4) ==
 bool infoPsd(Bytes b, ImageFileInfo* info) {
   PsdHeader h;
   if (!parseHeader(b, &h)) return false;
-  describe(info, kFormatPsd, int32_t(h.width), int32_t(h.height), h.depth * h.used, h.space,
-           h.compression != kRaw);
-  info->tableEntries = int32_t(h.tableEntries);
-  std::copy(h.table, h.table + 256, info->table);
+  describe(info, kFormatPsd, pictureOf(h), h.depth * h.used, h.compression != kRaw);
   return true;
 }
 
@@ -172,10 +169,9 @@ ImageHandle decodePsd(Bytes b, Progress& progress, int32_t) {
   if (!parseHeader(b, &h)) return nullptr;
   uint32_t rowBytes;
   if (!packedBytes(h.width, h.depth, &rowBytes)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (h.tableEntries) setTable(view, h.table, h.tableEntries);
   std::vector<uint8_t> planes;
   if (!progress.start(int32_t(h.height)) || !readPlanes(b, h, rowBytes, &planes)) return nullptr;
   for (uint32_t y = 0; y < h.height; ++y) {

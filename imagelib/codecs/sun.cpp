@@ -61,12 +61,7 @@ bool parseHeader(Bytes b, SunHeader* h) {
       setGrayRamp(h->table, 256);
       h->tableEntries = 256;
     }
-    if (h->depth == 8) {
-      bool gray = true;
-      for (uint32_t i = 0; i < 256 && gray; ++i)
-        gray = h->table[i].red == i && h->table[i].green == i && h->table[i].blue == i;
-      if (gray) h->space = kColorGrayscale;
-    }
+    if (h->depth == 8 && isGrayRamp(h->table, 256)) h->space = kColorGrayscale;
   }
   return true;
 }
@@ -107,10 +102,7 @@ bool sniffSun(Bytes b) {
 bool infoSun(Bytes b, ImageFileInfo* info) {
   SunHeader h;
   if (!parseHeader(b, &h)) return false;
-  describe(info, kFormatSunRaster, int32_t(h.width), int32_t(h.height), int32_t(h.depth), h.space,
-           h.type == kTypeByteEncoded);
-  info->tableEntries = int32_t(h.tableEntries);
-  std::copy(h.table, h.table + 256, info->table);
+  describe(info, kFormatSunRaster, pictureOf(h), int32_t(h.depth), h.type == kTypeByteEncoded);
   return true;
 }
 
@@ -120,10 +112,9 @@ ImageHandle decodeSun(Bytes b, Progress& progress, int32_t) {
   uint32_t rowBytes;
   if (!packedBytes(h.width, h.depth, &rowBytes)) return nullptr;
   rowBytes += rowBytes & 1;
-  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (h.tableEntries) setTable(view, h.table, h.tableEntries);
   std::vector<uint8_t> pixels;
   if (!progress.start(int32_t(h.height)) || !readPixels(b, h, rowBytes, &pixels)) return nullptr;
   const uint32_t step = h.depth / 8;

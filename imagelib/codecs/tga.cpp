@@ -120,19 +120,16 @@ bool sniffTga(Bytes b) {
 bool infoTga(Bytes b, ImageFileInfo* info) {
   TgaHeader h;
   if (!parseHeader(b, &h)) return false;
-  describe(info, kFormatTga, int32_t(h.width), int32_t(h.height), h.depth, h.space, (h.type & 8) != 0);
-  info->tableEntries = int32_t(h.tableEntries);
-  std::copy(h.table, h.table + 256, info->table);
+  describe(info, kFormatTga, pictureOf(h), h.depth, (h.type & 8) != 0);
   return true;
 }
 
 ImageHandle decodeTga(Bytes b, Progress& progress, int32_t) {
   TgaHeader h;
   if (!parseHeader(b, &h)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (h.tableEntries) setTable(view, h.table, h.tableEntries);
   std::vector<uint8_t> pixels;
   if (!progress.start(int32_t(h.height)) || !readPixels(b, h, &pixels)) return nullptr;
   const uint32_t bpp = bytesOf(h.depth), outBpp = view.bits() / 8;

@@ -279,11 +279,8 @@ bool infoTiff(Bytes bytes, ImageFileInfo* info) {
   TiffPtr tif = openMemory(&file, "rm");
   TiffShape s;
   if (!tif || !readShape(tif.get(), &s)) return false;
-  describe(info, kFormatTiff, int32_t(s.width), int32_t(s.height), s.bits * s.samples, s.space,
-           s.compression != COMPRESSION_NONE);
+  describe(info, kFormatTiff, pictureOf(s), s.bits * s.samples, s.compression != COMPRESSION_NONE);
   info->xDpi = s.xDpi, info->yDpi = s.yDpi;
-  info->tableEntries = int32_t(s.tableEntries);
-  std::memcpy(info->table, s.table, sizeof s.table);
   return true;
 }
 
@@ -292,10 +289,9 @@ ImageHandle decodeTiff(Bytes bytes, Progress& progress, int32_t) {
   TiffPtr tif = openMemory(&file, "rm");
   TiffShape s;
   if (!tif || !readShape(tif.get(), &s)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(s.width), int32_t(s.height), s.space));
+  ImageOwner image(createImage(pictureOf(s)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  if (s.tableEntries) setTable(view, s.table, s.tableEntries);
   if (s.xDpi > 0) {
     view.header().biXPelsPerMeter = int32_t(int64_t(s.xDpi) * 10000 / 254);
     view.header().biYPelsPerMeter = int32_t(int64_t(s.yDpi) * 10000 / 254);
