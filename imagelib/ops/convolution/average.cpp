@@ -26,29 +26,33 @@ struct RoundedMean {
 template <typename Sample>
 void boxBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t r, int32_t y0, int32_t y1) {
   const size_t n = size_t(src.width()) * samples;
-  const uint32_t count = uint32_t(2 * r + 1) * uint32_t(2 * r + 1);
-  PaddedBand<uint32_t> band(src, samples, sizeof(Sample) == 2, r, y0, y1);
-  // Horizontal window sums of the band's rows, by a running sum per sample.
-  const int32_t rows = y1 - y0 + 2 * r;
-  std::vector<uint32_t> across(n * size_t(rows));
-  for (int32_t j = 0; j < rows; ++j) {
-    const uint32_t* p = band.row(y0 - r + j);
-    uint32_t* out = &across[n * size_t(j)];
+  const int32_t window = 2 * r + 1;
+  const uint32_t count = uint32_t(window) * uint32_t(window);
+  PaddedRows<uint32_t> source(src, samples, sizeof(Sample) == 2, r, 1);
+  // Horizontal window sums of the last `window` rows, by a running sum.
+  std::vector<uint32_t> ring(n * size_t(window));
+  auto across = [&](int32_t y) -> const uint32_t* {
+    const uint32_t* p = source.row(y);
+    uint32_t* out = &ring[n * size_t(((y % window) + window) % window)];
     for (int32_t s = 0; s < samples; ++s) {
       uint32_t sum = 0;
-      for (int32_t t = 0; t < 2 * r + 1; ++t) sum += p[size_t(t) * samples + s];
+      for (int32_t t = 0; t < window; ++t) sum += p[size_t(t) * samples + s];
       for (int32_t x = 0;; ++x) {
         out[size_t(x) * samples + s] = sum;
         if (x + 1 == src.width()) break;
-        sum += p[size_t(x + 2 * r + 1) * samples + s];
+        sum += p[size_t(x + window) * samples + s];
         sum -= p[size_t(x) * samples + s];
       }
     }
-  }
-  // Vertical running sums over those rows.
+    return out;
+  };
+  // Vertical running sums: add the row entering the window, drop the one
+  // leaving it (still in the ring until it is overwritten).
   std::vector<uint32_t> column(n, 0);
-  for (int32_t t = 0; t < 2 * r + 1; ++t)
-    for (size_t i = 0; i < n; ++i) column[i] += across[n * size_t(t) + i];
+  for (int32_t t = -r; t <= r; ++t) {
+    const uint32_t* row = across(y0 + t);
+    for (size_t i = 0; i < n; ++i) column[i] += row[i];
+  }
   RoundedMean mean(count);
   for (int32_t y = y0;; ++y) {
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
@@ -57,9 +61,10 @@ void boxBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_
     else
       for (size_t i = 0; i < n; ++i) out[i] = Sample((column[i] + count / 2) / count);
     if (y + 1 == y1) break;
-    const uint32_t* enter = &across[n * size_t(y + 1 - y0 + 2 * r)];
-    const uint32_t* leave = &across[n * size_t(y - y0)];
-    for (size_t i = 0; i < n; ++i) column[i] += enter[i] - leave[i];
+    const uint32_t* leave = &ring[n * size_t((((y - r) % window) + window) % window)];
+    for (size_t i = 0; i < n; ++i) column[i] -= leave[i];
+    const uint32_t* enter = across(y + 1 + r);
+    for (size_t i = 0; i < n; ++i) column[i] += enter[i];
   }
 }
 

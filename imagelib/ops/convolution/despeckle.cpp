@@ -36,12 +36,12 @@ template <typename Sample>
 void despeckleBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t amount, int32_t y0,
                    int32_t y1) {
   const size_t n = size_t(src.width()) * samples, s = size_t(samples);
-  PaddedBand<Sample> band(src, samples, sizeof(Sample) == 2, 1, y0, y1);
+  PaddedRows<Sample> rows(src, samples, sizeof(Sample) == 2, 1, 3);
   const int32_t threshold = sizeof(Sample) == 2 ? amount * 257 : amount;
   for (int32_t y = y0; y < y1; ++y) {
-    const Sample* a = band.centred(y - 1);
-    const Sample* b = band.centred(y);
-    const Sample* c = band.centred(y + 1);
+    const Sample* a = rows.centred(y - 1);
+    const Sample* b = rows.centred(y);
+    const Sample* c = rows.centred(y + 1);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
     for (size_t i = 0; i < n; ++i) {
       Sample m = median9(a[i - s], a[i], a[i + s], b[i - s], b[i], b[i + s], c[i - s], c[i], c[i + s]);

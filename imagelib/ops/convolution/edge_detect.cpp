@@ -19,12 +19,12 @@ template <typename Sample>
 void sobelBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0, int32_t y1) {
   const size_t n = size_t(src.width()) * samples;
   const float maxValue = sizeof(Sample) == 2 ? 65535.0f : 255.0f;
-  PaddedBand<int32_t> band(src, samples, sizeof(Sample) == 2, 1, y0, y1);
+  PaddedRows<int32_t> rows(src, samples, sizeof(Sample) == 2, 1, 3);
   const size_t s = size_t(samples);
   for (int32_t y = y0; y < y1; ++y) {
-    const int32_t* up = band.centred(y - 1);
-    const int32_t* mid = band.centred(y);
-    const int32_t* down = band.centred(y + 1);
+    const int32_t* up = rows.centred(y - 1);
+    const int32_t* mid = rows.centred(y);
+    const int32_t* down = rows.centred(y + 1);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
     for (size_t i = 0; i < n; ++i) {
       int32_t gx = (up[i + s] - up[i - s]) + 2 * (mid[i + s] - mid[i - s]) + (down[i + s] - down[i - s]);

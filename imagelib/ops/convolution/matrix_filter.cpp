@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "../common/simd.h"
 #include "neighbourhood.h"
 
 namespace imagelib::ops {
@@ -27,6 +28,30 @@ struct Divider {
   }
 };
 
+// Adds one matrix row's contribution: coefficient pairs through the SIMD
+// kernel for 16-bit values and small coefficients, plain loops otherwise.
+inline void addMatrixRow(int32_t* sum, const int16_t* row, const int32_t* k, int32_t size, size_t pixel, size_t n,
+                         bool small) {
+  if (small) {
+    for (int32_t j = 0; j < size; j += 2) {
+      int32_t kb = j + 1 < size ? k[j + 1] : 0;
+      if (k[j] == 0 && kb == 0) continue;
+      const int16_t* b = row + (j + 1 < size ? size_t(j + 1) : size_t(j)) * pixel;
+      multiplyAddPairs(sum, row + size_t(j) * pixel, b, int16_t(k[j]), int16_t(kb), n);
+    }
+    return;
+  }
+  for (int32_t j = 0; j < size; ++j)
+    if (k[j])
+      for (size_t s = 0; s < n; ++s) sum[s] += k[j] * int32_t(row[size_t(j) * pixel + s]);
+}
+inline void addMatrixRow(int32_t* sum, const int32_t* row, const int32_t* k, int32_t size, size_t pixel, size_t n,
+                         bool) {
+  for (int32_t j = 0; j < size; ++j)
+    if (k[j])
+      for (size_t s = 0; s < n; ++s) sum[s] += k[j] * row[size_t(j) * pixel + s];
+}
+
 template <typename Sample, typename Value>
 void matrixBand(const IntegerMatrix& m, const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0,
                 int32_t y1) {
@@ -34,20 +59,16 @@ void matrixBand(const IntegerMatrix& m, const ImageView& src, const ImageView& d
   const size_t n = size_t(src.width()) * samples;
   const int32_t maxValue = sizeof(Sample) == 2 ? 65535 : 255;
   const int32_t bias = sizeof(Sample) == 2 ? m.bias * 257 : m.bias;
-  PaddedBand<Value> band(src, samples, sizeof(Sample) == 2, r, y0, y1);
+  bool small = true;
+  for (int32_t k : m.coefficients) small = small && k >= -32768 && k <= 32767;
+  PaddedRows<Value> rows(src, samples, sizeof(Sample) == 2, r, m.size);
   Divider divide(m.divisor);
   std::vector<int32_t> sum(n);
   for (int32_t y = y0; y < y1; ++y) {
     std::fill(sum.begin(), sum.end(), 0);
-    for (int32_t i = 0; i < m.size; ++i) {
-      const Value* row = band.row(y - r + i);
-      for (int32_t j = 0; j < m.size; ++j) {
-        const int32_t k = m.coefficients[size_t(i) * m.size + j];
-        if (k == 0) continue;
-        const Value* p = row + size_t(j) * samples;
-        for (size_t s = 0; s < n; ++s) sum[s] += k * int32_t(p[s]);
-      }
-    }
+    for (int32_t i = 0; i < m.size; ++i)
+      addMatrixRow(sum.data(), rows.row(y - r + i), &m.coefficients[size_t(i) * m.size], m.size, size_t(samples), n,
+                   small);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
     if (m.divisor == 1)
       for (size_t s = 0; s < n; ++s) out[s] = Sample(std::clamp(sum[s] + bias, 0, maxValue));

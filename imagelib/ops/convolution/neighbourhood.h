@@ -1,7 +1,11 @@
-// Rows of source samples around a band of output rows, widened on every
-// side by the filter radius with the edge pixels repeated outward ("clamp
-// to edge"): every neighbourhood filter reads its inputs through this, so
-// all of them treat the image borders the same way.
+// Rows of source samples around the output row being made, widened on
+// every side by the filter radius with the edge pixels repeated outward
+// ("clamp to edge"): every neighbourhood filter reads its inputs through
+// this, so all of them treat the image borders the same way.
+//
+// Rows are converted on first use and kept in a ring of `capacity` rows, so
+// a filter walking down a band of rows reads each source row once and its
+// memory does not grow with the band.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -12,38 +16,52 @@
 namespace imagelib::ops {
 
 template <typename T>
-class PaddedBand {
+class PaddedRows {
  public:
-  // Loads source rows y0 - radius .. y1 - 1 + radius (clamped to the image).
-  PaddedBand(const ImageView& src, int32_t samples, bool deep, int32_t radius, int32_t y0, int32_t y1)
-      : radius_(radius), samples_(samples), first_(y0 - radius), stride_(size_t(src.width() + 2 * radius) * samples) {
-    int32_t rows = y1 - y0 + 2 * radius;
-    data_.resize(stride_ * size_t(rows));
-    for (int32_t j = 0; j < rows; ++j) {
-      int32_t y = std::clamp(first_ + j, 0, src.height() - 1);
-      T* out = &data_[stride_ * size_t(j)];
-      if (deep)
-        widen(reinterpret_cast<const uint16_t*>(src.row(y)), src.width(), out);
+  PaddedRows(const ImageView& src, int32_t samples, bool deep, int32_t radius, int32_t capacity)
+      : src_(src), deep_(deep), radius_(radius), samples_(samples), capacity_(capacity),
+        stride_(size_t(src.width() + 2 * radius) * samples), data_(stride_ * size_t(capacity)),
+        held_(size_t(capacity), INT32_MIN) {}
+
+  // Padded row of source row y (clamped to the image); element 0 is
+  // sample 0 of column -radius.  Valid until `capacity` other rows were
+  // asked for.
+  const T* row(int32_t y) {
+    size_t slot = size_t(((y % capacity_) + capacity_) % capacity_);
+    T* out = &data_[stride_ * slot];
+    if (held_[slot] != y) {
+      held_[slot] = y;
+      int32_t source = std::clamp(y, 0, src_.height() - 1);
+      if (deep_)
+        widen(reinterpret_cast<const uint16_t*>(src_.row(source)), out);
       else
-        widen(src.row(y), src.width(), out);
+        widen(src_.row(source), out);
     }
+    return out;
   }
-  // Padded row of source row y; element 0 is sample 0 of column -radius.
-  const T* row(int32_t y) const { return &data_[stride_ * size_t(y - first_)]; }
-  // Padded row of source row y; element 0 is sample 0 of column 0.
-  const T* centred(int32_t y) const { return row(y) + size_t(radius_) * samples_; }
+  // The same row with element 0 at sample 0 of column 0.
+  const T* centred(int32_t y) { return row(y) + size_t(radius_) * samples_; }
 
  private:
   template <typename S>
-  void widen(const S* in, int32_t width, T* out) const {
-    for (int32_t x = -radius_; x < width + radius_; ++x) {
-      const S* p = in + size_t(std::clamp(x, 0, width - 1)) * samples_;
-      for (int32_t s = 0; s < samples_; ++s) *out++ = T(p[s]);
-    }
+  void widen(const S* in, T* out) const {
+    const int32_t width = src_.width();
+    const size_t pixel = size_t(samples_);
+    for (int32_t x = 0; x < radius_; ++x, out += pixel)
+      for (size_t s = 0; s < pixel; ++s) out[s] = T(in[s]);
+    const size_t inner = size_t(width) * pixel;
+    for (size_t i = 0; i < inner; ++i) out[i] = T(in[i]);
+    out += inner;
+    const S* last = in + inner - pixel;
+    for (int32_t x = 0; x < radius_; ++x, out += pixel)
+      for (size_t s = 0; s < pixel; ++s) out[s] = T(last[s]);
   }
-  int32_t radius_, samples_, first_;
+  const ImageView& src_;
+  bool deep_;
+  int32_t radius_, samples_, capacity_;
   size_t stride_;
   std::vector<T> data_;
+  std::vector<int32_t> held_;
 };
 
 }  // namespace imagelib::ops
