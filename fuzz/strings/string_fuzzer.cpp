@@ -17,7 +17,6 @@
 #include "interp/script.h"
 #include "interp/variables.h"
 #include "shell/script_loader.h"
-#include "shell/window_title.h"
 
 namespace {
 
@@ -33,8 +32,6 @@ void setUpOnce() {
     std::fprintf(stderr, "command tables: %s\n", problem.c_str());
     std::abort();
   }
-  qrn::safeCommandMode = true;
-  qrn::windowTitle() = "Quarn - fuzz.qrn";
 }
 
 // A literal's bytes: anything but what ends a literal or a line.
