@@ -257,7 +257,10 @@ bool hasHistogramDepth(imagelib::ImageHandle image) {
 bool openHistogramWindow(const HistogramGroup& group, int* nextChildId, char* commandPosition) {
   bool popup = group.kind == 1;
   DWORD style = (popup ? WS_POPUP : WS_CHILD) | WS_CLIPSIBLINGS | WS_VISIBLE | WS_CAPTION;
-  DWORD exStyle = popup ? 0x280 : 0x102C0;
+  // Child windows leave out WS_EX_MDICHILD: the main window is no MDI
+  // client, and with that style the system refuses to create the window.
+  DWORD exStyle = popup ? WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE
+                        : WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE;
   HMENU id = popup ? nullptr : reinterpret_cast<HMENU>(static_cast<INT_PTR>(*nextChildId));
   HWND window = CreateWindowExA(exStyle, "QRNHISTOGRAM", "Image Histogram", style, group.x, group.y,
                                 kWindowWidth, kWindowHeight, mainWindow, id, appInstance, nullptr);
