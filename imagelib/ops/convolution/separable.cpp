@@ -45,44 +45,27 @@ class AcrossRing {
   std::vector<int32_t> held_;
 };
 
-void horizontal8(const SymmetricKernel& k, const int16_t* p, size_t pixel, size_t n, int32_t* sum, int16_t* out) {
-  std::fill(sum, sum + n, 0);
-  multiplyAddPairs(sum, p, p, int16_t(k.weights[0]), 0, n);
-  for (int32_t t = 1; t <= k.radius; t += 2) {
-    int32_t u = std::min(t + 1, k.radius);
-    int16_t wu = u == t ? 0 : int16_t(k.weights[size_t(u)]);
-    multiplyAddMirrored(sum, p - t * pixel, p + t * pixel, p - u * pixel, p + u * pixel, int16_t(k.weights[size_t(t)]),
-                        wu, n);
-  }
-  for (size_t i = 0; i < n; ++i) out[i] = int16_t((sum[i] + 512) >> 10);
-}
-
 void separable8(const SymmetricKernel& k, const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0,
                 int32_t y1) {
   const int32_t r = k.radius;
   const size_t n = size_t(src.width()) * samples, pixel = size_t(samples);
+  std::vector<int16_t> w(k.weights.begin(), k.weights.end());
+  std::vector<const int16_t*> lo(size_t(r) + 1), hi(size_t(r) + 1);
   PaddedRows<int16_t> source(src, samples, false, r, 1);
   AcrossRing<int16_t> ring(r, n);
-  std::vector<int32_t> sum(n);
   auto across = [&](int32_t y) -> const int16_t* {
     bool fresh;
     int16_t* row = ring.slot(y, &fresh);
-    if (fresh) horizontal8(k, source.centred(y), pixel, n, sum.data(), row);
+    if (!fresh) return row;
+    const int16_t* p = source.centred(y);
+    for (int32_t t = 1; t <= r; ++t) lo[size_t(t)] = p - t * pixel, hi[size_t(t)] = p + t * pixel;
+    filterSymmetricRow(p, lo.data(), hi.data(), w.data(), r, 10, false, n, row);
     return row;
   };
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t t = -r; t <= r; ++t) across(y + t);  // fill the ring first
-    std::fill(sum.begin(), sum.end(), 0);
-    const int16_t* centre = across(y);
-    multiplyAddPairs(sum.data(), centre, centre, int16_t(k.weights[0]), 0, n);
-    for (int32_t t = 1; t <= r; t += 2) {
-      int32_t u = std::min(t + 1, r);
-      int16_t wu = u == t ? 0 : int16_t(k.weights[size_t(u)]);
-      multiplyAddMirrored(sum.data(), across(y - t), across(y + t), across(y - u), across(y + u),
-                          int16_t(k.weights[size_t(t)]), wu, n);
-    }
-    uint8_t* out = dst.row(y);
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t(std::clamp((sum[i] + (1 << 17)) >> 18, 0, 255));
+    for (int32_t t = 1; t <= r; ++t) lo[size_t(t)] = across(y - t), hi[size_t(t)] = across(y + t);
+    filterSymmetricRow(across(y), lo.data(), hi.data(), w.data(), r, 18, true, n, dst.row(y));
   }
 }
 

@@ -42,23 +42,60 @@ Channel sampleChannel(Kind kind, int32_t s) {
   return kBlue;
 }
 
+// Per sample position of a pixel, the table it goes through (identity for
+// the kept fourth byte of RGB32), narrowed to the sample type.
 template <typename Sample>
-void mapRows(const ImageView& src, const ImageView& dst, Kind kind, const ChannelTables& t, int32_t y0,
-             int32_t y1) {
+std::vector<std::vector<Sample>> sampleTables(Kind kind, const ChannelTables& t) {
   SampleLayout layout = sampleLayout(kind);
   int32_t colourSamples = kind == Kind::Rgb32 ? 3 : layout.samples;
-  const uint16_t* tables[4] = {};
-  for (int32_t s = 0; s < layout.samples && s < 4; ++s)
-    tables[s] = s < colourSamples ? t.table[sampleChannel(kind, s)].data() : nullptr;
+  std::vector<std::vector<Sample>> tables(size_t(layout.samples));
+  for (int32_t s = 0; s < layout.samples; ++s) {
+    tables[size_t(s)].resize(size_t(t.maxValue) + 1);
+    for (int32_t v = 0; v <= t.maxValue; ++v)
+      tables[size_t(s)][size_t(v)] = s < colourSamples ? Sample(t.table[sampleChannel(kind, s)][size_t(v)]) : Sample(v);
+  }
+  return tables;
+}
+
+template <typename Sample, int Samples>
+void mapRowsOf(const ImageView& src, const ImageView& dst, const std::vector<std::vector<Sample>>& tables, int32_t y0,
+               int32_t y1) {
+  const Sample* t[Samples];
+  for (int s = 0; s < Samples; ++s) t[s] = tables[size_t(s)].data();
   for (int32_t y = y0; y < y1; ++y) {
     const auto* in = reinterpret_cast<const Sample*>(src.row(y));
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
-    int32_t n = src.width();
-    for (int32_t x = 0; x < n; ++x)
-      for (int32_t s = 0; s < layout.samples; ++s) {
-        Sample v = in[x * layout.samples + s];
-        out[x * layout.samples + s] = tables[s] ? Sample(tables[s][v]) : v;
-      }
+    for (int32_t x = 0, n = src.width(); x < n; ++x, in += Samples, out += Samples)
+      for (int s = 0; s < Samples; ++s) out[s] = t[s][in[s]];
+  }
+}
+
+template <typename Sample>
+void mapRows(const ImageView& src, const ImageView& dst, int32_t samples, const std::vector<std::vector<Sample>>& tables,
+             int32_t y0, int32_t y1) {
+  switch (samples) {
+    case 1: return mapRowsOf<Sample, 1>(src, dst, tables, y0, y1);
+    case 3: return mapRowsOf<Sample, 3>(src, dst, tables, y0, y1);
+    default: return mapRowsOf<Sample, 4>(src, dst, tables, y0, y1);
+  }
+}
+
+// Counts of each value per sample position of rows [y0, y1).
+template <typename Sample, int Samples>
+void countRowsOf(const ImageView& view, int32_t y0, int32_t y1, std::vector<uint32_t>* counts) {
+  for (int32_t y = y0; y < y1; ++y) {
+    const auto* in = reinterpret_cast<const Sample*>(view.row(y));
+    for (int32_t x = 0, n = view.width(); x < n; ++x, in += Samples)
+      for (int s = 0; s < Samples; ++s) ++counts[s][in[s]];
+  }
+}
+
+template <typename Sample>
+void countRows(const ImageView& view, int32_t samples, int32_t y0, int32_t y1, std::vector<uint32_t>* counts) {
+  switch (samples) {
+    case 1: return countRowsOf<Sample, 1>(view, y0, y1, counts);
+    case 3: return countRowsOf<Sample, 3>(view, y0, y1, counts);
+    default: return countRowsOf<Sample, 4>(view, y0, y1, counts);
   }
 }
 
@@ -120,14 +157,15 @@ bool gatherHistograms(ImageHandle image, Progress& progress, ChannelHistograms* 
     } else {
       SampleLayout layout = sampleLayout(kind);
       int32_t colourSamples = kind == Kind::Rgb32 ? 3 : layout.samples;
-      for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = 0; x < width; ++x)
-          for (int32_t s = 0; s < colourSamples; ++s) {
-            uint32_t v = layout.sampleBytes == 1
-                             ? view.row(y)[x * layout.samples + s]
-                             : reinterpret_cast<const uint16_t*>(view.row(y))[x * layout.samples + s];
-            ++local[sampleChannel(kind, s)][v];
-          }
+      // 32-bit counts per band: a band never holds 2^32 samples.
+      std::vector<uint32_t> counts[4];
+      for (int32_t s = 0; s < layout.samples; ++s) counts[s].assign(size_t(maxValue) + 1, 0);
+      if (layout.sampleBytes == 1)
+        countRows<uint8_t>(view, layout.samples, y0, y1, counts);
+      else
+        countRows<uint16_t>(view, layout.samples, y0, y1, counts);
+      for (int32_t s = 0; s < colourSamples; ++s)
+        for (size_t v = 0; v < counts[s].size(); ++v) local[sampleChannel(kind, s)][v] += counts[s][v];
     }
     std::lock_guard<std::mutex> lock(merge);
     for (int c = 0; c < 4; ++c)
@@ -152,12 +190,15 @@ ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress
       }
       return result.release();
     }
+    int32_t samples = sampleLayout(kind).samples;
     bool deep = sampleLayout(kind).sampleBytes == 2;
+    std::vector<std::vector<uint16_t>> wide = deep ? sampleTables<uint16_t>(kind, tables) : std::vector<std::vector<uint16_t>>();
+    std::vector<std::vector<uint8_t>> narrow = deep ? std::vector<std::vector<uint8_t>>() : sampleTables<uint8_t>(kind, tables);
     auto body = [&](int32_t y0, int32_t y1) {
       if (deep)
-        mapRows<uint16_t>(src, dst, kind, tables, y0, y1);
+        mapRows<uint16_t>(src, dst, samples, wide, y0, y1);
       else
-        mapRows<uint8_t>(src, dst, kind, tables, y0, y1);
+        mapRows<uint8_t>(src, dst, samples, narrow, y0, y1);
     };
     if (!forEachRowBand(src.height(), int64_t(src.width()) * 3, progress, body)) return nullptr;
     return result.release();
