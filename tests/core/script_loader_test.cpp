@@ -51,7 +51,10 @@ TEST(RuntimeBinding, ShippedOffsetMeansInterpreterMode) {
 
 class ScriptFile : public ::testing::Test {
  protected:
-  std::string path = (std::filesystem::temp_directory_path() / "qrn-loader-test.bin").string();
+  // One file per test: ctest runs the tests of this suite in parallel.
+  std::string path = (std::filesystem::temp_directory_path() /
+                      (std::string("qrn-loader-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                         .string();
   void write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   ~ScriptFile() override {
     releaseScriptBuffer();
