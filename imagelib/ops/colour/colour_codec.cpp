@@ -165,7 +165,8 @@ void encodeRow(Kind kind, const uint16_t* rgb, int32_t w, uint8_t* out) {
       return;
     }
     case Kind::Gray8:
-      for (int32_t x = 0; x < w; ++x) out[x] = narrow8(luma16(rgb + 3 * x));
+      for (int32_t x = 0; x < w; ++x)
+        out[x] = luma8(narrow8(rgb[3 * x]), narrow8(rgb[3 * x + 1]), narrow8(rgb[3 * x + 2]));
       return;
     case Kind::Gray16: {
       auto* g = reinterpret_cast<uint16_t*>(out);

@@ -3,7 +3,7 @@
 //
 // 8-bit values v widen to v * 257; 16-bit values narrow to round(v / 257).
 // Gray is Rec. 601 luma, (0.299 R + 0.587 G + 0.114 B) in 1/16384 steps,
-// rounded.  CMYK takes the most black it can: K = 255 - max(R, G, B) and
+// rounded; 8-bit gray is computed from the 8-bit channel values.  CMYK takes the most black it can: K = 255 - max(R, G, B) and
 // C = 255 - R - K (M, Y likewise), and reads back R = 255 - min(255, C + K).
 // CIELAB is CIE 1976 L*a*b* of sRGB under D65, L stored as L * 255 / 100
 // and a, b offset by 128, each rounded and clamped to a byte.
@@ -47,5 +47,6 @@ inline uint32_t luma16(const uint16_t* rgb) {
   return (4899u * rgb[0] + 9617u * rgb[1] + 1868u * rgb[2] + 8192u) >> 14;
 }
 inline uint8_t narrow8(uint32_t v) { return uint8_t((v + 128) / 257); }
+inline uint8_t luma8(uint32_t r, uint32_t g, uint32_t b) { return uint8_t((4899u * r + 9617u * g + 1868u * b + 8192u) >> 14); }
 
 }  // namespace imagelib::ops

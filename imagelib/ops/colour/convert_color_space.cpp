@@ -42,13 +42,9 @@ bool targetKind(int32_t code, Kind* kind) {
   return false;
 }
 
-// RGB24 to gray straight from the bytes; the same arithmetic as
-// decode + encodeRow so both paths agree to the bit.
+// RGB24 to gray straight from the bytes, the arithmetic of encodeRow.
 void rgb24ToGray(const uint8_t* in, uint8_t* out, int32_t w) {
-  for (int32_t x = 0; x < w; ++x) {
-    uint32_t y16 = (257u * (4899u * in[3 * x + 2] + 9617u * in[3 * x + 1] + 1868u * in[3 * x]) + 8192u) >> 14;
-    out[x] = uint8_t((y16 + 128) / 257);
-  }
+  for (int32_t x = 0; x < w; ++x, in += 3) out[x] = luma8(in[2], in[1], in[0]);
 }
 
 ImageHandle convertDirect(const RowDecoder& decoder, const ImageView& src, Kind target, ImageView& dst,
@@ -82,7 +78,7 @@ bool serialRows(int32_t rows, Progress& progress, RowFn&& fn) {
 
 bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, Progress& progress) {
   int32_t w = decoder.width();
-  auto luma8 = [](const uint16_t* p) { return int32_t(narrow8(luma16(p))); };
+  auto gray = [](const uint16_t* p) { return int32_t(luma8(narrow8(p[0]), narrow8(p[1]), narrow8(p[2]))); };
   if (dither != kDitherDiffuse) {
     auto body = [&](int32_t y0, int32_t y1) {
       std::vector<uint16_t> rgb(size_t(w) * 3);
@@ -90,7 +86,7 @@ bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, Prog
         decoder.decode(y, rgb.data());
         for (int32_t x = 0; x < w; ++x) {
           int32_t threshold = dither == kDitherOrdered ? 4 * bayer8(x, y) + 2 : 128;
-          setPaletteIndex(dst.row(y), x, Kind::Mono, luma8(&rgb[3 * size_t(x)]) >= threshold);
+          setPaletteIndex(dst.row(y), x, Kind::Mono, gray(&rgb[3 * size_t(x)]) >= threshold);
         }
       }
     };
@@ -102,7 +98,7 @@ bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, Prog
     decoder.decode(y, rgb.data());
     std::fill(next.begin(), next.end(), 0);
     for (int32_t x = 0; x < w; ++x) {
-      int32_t v = luma8(&rgb[3 * size_t(x)]) + (error[size_t(x) + 1] + 8) / 16;
+      int32_t v = gray(&rgb[3 * size_t(x)]) + (error[size_t(x) + 1] + 8) / 16;
       int32_t white = v >= 128;
       setPaletteIndex(dst.row(y), x, Kind::Mono, uint32_t(white));
       int32_t e = v - (white ? 255 : 0);
