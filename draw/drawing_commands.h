@@ -8,6 +8,9 @@
 
 namespace qrn {
 
+// Pens, brushes and fonts.
+CommandSet drawingObjectCommands();
+// Everything else of the drawing state.
 CommandSet drawingStateCommands();
 
 // Where USEBRUSHPATTERN gets its bitmap: the packed device-independent

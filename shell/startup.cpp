@@ -11,7 +11,12 @@
 
 #include "builtins/dde_client.h"
 #include "draw/backing_bitmap.h"
+#include "draw/draw_surfaces.h"
+#include "image/display/display_setup.h"
+#include "image/operations/progress_bar.h"
 #include "imagelib/files.h"
+#include "interp/commands.h"
+#include "interp/dispatch.h"
 #include "interp/script.h"
 #include "shell/display_metrics.h"
 #include "shell/errors.h"
@@ -20,6 +25,7 @@
 #include "shell/script_loader.h"
 #include "shell/shutdown.h"
 #include "shell/win32_app.h"
+#include "shell/win32_command_sets.h"
 #include "shell/win32_host.h"
 #include "shell/window_title.h"
 #include "ui/hook_window.h"
@@ -184,6 +190,14 @@ int startUp(HINSTANCE instance, const std::string& commandLine, bool hasArgument
   if (!startHookWindow()) return failAfterWindow();
   startDdeClient();
   imagelib::ImgStartup(280, 0, 0);
+  installProgressBars();
+  installImageDisplay();
+  setDrawingHooks({beginDrawing, endDrawing});
+  std::string problem;
+  if (!installCommandTables(win32CommandSets(), &problem)) {
+    plainErrorBox(problem.c_str());
+    return failAfterWindow();
+  }
   PostMessageA(mainWindow, kRunMessage, 0, 0);
   return runMessageLoop();
 }

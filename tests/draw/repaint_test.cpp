@@ -1,0 +1,72 @@
+// The window is a view of the BackingBitmap: these tests read the screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "draw/drawing_state.h"
+#include "draw/surface_rules.h"
+#include "interp/args.h"
+#include "shell/win32_app.h"
+#include "tests/ui/script_window.h"
+#include "ui/script_runner.h"
+
+namespace qrn::testing {
+namespace {
+
+constexpr ArgElement kTestFillArgs[] = {kOpen, kCoordinate, kComma, kCoordinate, kClose, kEnd};
+
+// Rule B, like DRAWLINE: the draw mode decides.
+int testFillCommand() {
+  return drawBySurfaceRule(SurfaceRule::kRuleB,
+                           [](HDC dc) { return Rectangle(dc, argInt(0), argInt(1), argInt(2), argInt(3)) != 0; });
+}
+
+constexpr CommandRow kTestRows[] = {{"TESTFILL", CommandTable::kMain, kTestFillArgs, testFillCommand, kNoFacts}};
+
+class Repaint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { installWindowTables({commandSet("test drawing", kTestRows)}); }
+  ScriptWindow w;
+};
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+TEST_F(Repaint, BackingOnlyDrawingShowsAfterRedraw) {
+  ASSERT_TRUE(w.start("USECOORDINATES(PIXEL)\nREDRAW\nUSEBRUSH(SOLID, 0, 0, 255)\nSETDRAWMODE(BACKGND)\n"
+                      "TESTFILL(20, 20, 60, 60)\nWAITINPUT()\nL:\nREDRAW\nWAITINPUT()"));
+  EXPECT_EQ(w.backingPixel(40, 40), kBlue);
+  EXPECT_NE(w.windowPixel(40, 40), kBlue);
+  scriptCursor = labelNamedBy("L")->position;
+  w.send(kRunMessage);
+  EXPECT_EQ(w.windowPixel(40, 40), kBlue);
+}
+
+TEST_F(Repaint, ARestoredWindowIsRepaintedFromTheBackingBitmap) {
+  ASSERT_TRUE(w.start("WAITINPUT()"));
+  w.fillBacking(RGB(200, 0, 0));
+  EXPECT_NE(w.windowPixel(50, 50), RGB(200, 0, 0));
+  // Wine keeps a covered window's pixels, so minimising is what makes the
+  // system ask for a repaint here.
+  ShowWindow(w.window(), SW_MINIMIZE);
+  w.pump(100);
+  ShowWindow(w.window(), SW_RESTORE);
+  w.pump(200);
+  EXPECT_EQ(w.windowPixel(50, 50), RGB(200, 0, 0));
+}
+
+TEST_F(Repaint, RepaintCopiesWithTheStoredRasterOperation) {
+  // White window and canvas; then a blue rectangle on the window alone,
+  // because SRCINVERT keeps drawing off the canvas.  The repaint inverts
+  // the window with the white canvas: blue becomes yellow, white black.
+  ASSERT_TRUE(w.start("USECOORDINATES(PIXEL)\nREDRAW\nUSEBRUSH(SOLID, 0, 0, 255)\nSETROPCODE(SRCINVERT)\n"
+                      "TESTFILL(20, 20, 60, 60)\nWAITINPUT()\nL:\nREDRAW\nWAITINPUT()"));
+  EXPECT_EQ(w.windowPixel(40, 40), kBlue);
+  EXPECT_EQ(w.backingPixel(40, 40), RGB(255, 255, 255));
+  scriptCursor = labelNamedBy("L")->position;
+  w.send(kRunMessage);
+  EXPECT_EQ(w.windowPixel(40, 40), RGB(255, 255, 0));
+  EXPECT_EQ(w.windowPixel(100, 100), RGB(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace qrn::testing
