@@ -9,6 +9,7 @@
 #include "image/histogram/histogram_file.h"
 #include "image/histogram/histogram_statistics.h"
 #include "image/list/image_list.h"
+#include "interp/conversion_text.h"
 #include "tests/interp/interpreter.h"
 
 namespace qrn::testing {
@@ -64,12 +65,13 @@ TEST(HistogramFile, TextLayout) {
   EXPECT_EQ(lines[1], "2");  // height
   EXPECT_EQ(lines[2], "2");  // width
   EXPECT_EQ(lines[3], "256");
-  EXPECT_EQ(lines[4], "75.");
+  // Percentage, mean and deviation as the runtime's _gcvt writes them.
+  EXPECT_EQ(lines[4], gcvtText(75, 8));
   EXPECT_EQ(lines[5], "0");
   EXPECT_EQ(lines[6], "3");
   EXPECT_EQ(lines[261], "1");
-  EXPECT_EQ(lines[262], "63.75");
-  EXPECT_EQ(lines[263], "127.5");
+  EXPECT_EQ(lines[262], gcvtText(63.75, 8));
+  EXPECT_EQ(lines[263], gcvtText(127.5, 8));
 }
 
 TEST(HistogramFile, BaseNameDropsTheLastExtension) {
