@@ -21,7 +21,6 @@ struct EventHooks {
   // Services.
   LRESULT (*toolbarNotification)(HWND window, WPARAM wParam, LPARAM lParam);
   void (*scrollBitmapWindow)(int code, HWND window, int horizontal);  // 1 horizontal, 0 vertical
-  void (*redrawHistogram)(HWND window, int kindPlusTwo);
   void (*showAboutBox)();
   // The drop-file server's list and drop block (drag to drop).
   int (*dropServerFileCount)();

@@ -6,6 +6,7 @@
 
 #include "draw/draw_surfaces.h"
 #include "draw/drawing_state.h"
+#include "image/histogram/histogram_windows.h"
 #include "shell/display_metrics.h"
 #include "shell/errors.h"
 #include "shell/shutdown.h"
@@ -45,8 +46,7 @@ constexpr UINT kFullRedraw = RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW | RDW_
 void refresh(HWND window) {
   if (windowState.statusWindow) SendMessageA(windowState.statusWindow, WM_SIZE, SIZE_RESTORED, 0);
   if (windowState.mainToolbar) SendMessageA(windowState.mainToolbar, WM_SIZE, SIZE_RESTORED, 0);
-  for (const HistogramWindowRef& histogram : windowState.histograms)
-    if (histogram.window && eventHooks.redrawHistogram) eventHooks.redrawHistogram(histogram.window, histogram.kind + 2);
+  redrawHistogramWindows();
   for (HWND bitmapWindow : windowState.bitmapWindows) {
     if (!bitmapWindow) continue;
     RedrawWindow(bitmapWindow, nullptr, nullptr, kFullRedraw);
@@ -57,8 +57,7 @@ void refresh(HWND window) {
 }
 
 void onSetFocus(HWND window) {
-  for (const HistogramWindowRef& histogram : windowState.histograms)
-    if (histogram.window) SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
+  for (int i = histogramWindowCount(); i > 0; --i) SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
   for (HWND bitmapWindow : windowState.bitmapWindows)
     if (bitmapWindow) scrollBitmapWindow(SB_ENDSCROLL, bitmapWindow, 1);
 }

@@ -1,6 +1,6 @@
 // The process-wide windows and event state the window procedure reads.
 // Each item is owned and kept up to date by the commands that create it
-// (status window, toolbars, histograms, bitmap windows, drop commands); the
+// (status window, toolbars, bitmap windows, drop commands); the
 // window procedure only reads them, except where it is the writer
 // (ReceivedData, DropList, the draw-mouse pen position).
 #pragma once
@@ -34,11 +34,6 @@ constexpr int kFirstToolWindowId = 32101;   // tool windows and their toolbars, 
 constexpr int kFirstComboBoxId = 34001;     // COMBOBOX controls
 constexpr int kAboutItemId = 55555;
 
-struct HistogramWindowRef {
-  HWND window;
-  int32_t kind;
-};
-
 struct ToolWindowRef {
   HWND window;
   HWND toolbar;
@@ -50,7 +45,6 @@ struct WindowState {
   HWND statusWindow;
   HWND mainToolbar;
   std::vector<HWND> buttons;  // ButtonList, in creation order
-  std::vector<HistogramWindowRef> histograms;
   HWND bitmapWindows[kBitmapWindowSlots];  // BitmapWindowTable
   std::vector<ToolWindowRef> toolWindows;  // in creation order
   bool bitmapWindowLeftClicks;   // SETBMWMOUSE

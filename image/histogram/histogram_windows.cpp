@@ -10,6 +10,7 @@
 #include "interp/variables.h"
 #include "shell/errors.h"
 #include "shell/win32_app.h"
+#include "ui/window_state.h"
 
 namespace qrn {
 
@@ -190,6 +191,13 @@ void histogramPlot(imagelib::ImageHandle image, HWND window, int32_t mode) {
 void redrawHistogramWindows() {
   for (HistogramWindowRecord* r = &firstHistogramRecord; r; r = r->next)
     if (r->window) histogramPlot(nullptr, r->window, r->plotMode + 2);
+}
+
+int histogramWindowCount() {
+  int count = 0;
+  for (HistogramWindowRecord* r = &firstHistogramRecord; r; r = r->next)
+    if (r->window) ++count;
+  return count;
 }
 
 void freeAllHistograms() {

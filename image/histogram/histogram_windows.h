@@ -11,8 +11,6 @@
 
 namespace qrn {
 
-constexpr UINT kCloseHistogramMessage = WM_USER + 90;  // UM_CLOSEHISTOGRAM
-
 struct HistogramChannel {
   uint32_t counts[256];
   float mean;
@@ -48,6 +46,8 @@ HistogramWindowRecord* findHistogramRecord(HWND window);
 // The window procedure's refresh: each histogram window redrawn from its
 // record, in list order.
 void redrawHistogramWindows();
+// Histogram windows open now.
+int histogramWindowCount();
 
 // FREEHISTOGRAMALL and shutdown: closes every window through the guarded
 // destroy and empties the list.
