@@ -74,14 +74,11 @@ ImageHandle ImgAverage(ImageHandle image, int32_t size, uint32_t flags, Progress
   return guarded([&]() -> ImageHandle {
     if (size < 1 || size > 99) return nullptr;
     int32_t radius = size / 2;
-    return runFilter(image, callback, 4, [radius](Kind kind) -> BandKernel {
-      SampleLayout layout = sampleLayout(kind);
-      return [radius, layout](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
-        if (layout.sampleBytes == 2)
-          boxBand<uint16_t>(src, dst, layout.samples, radius, y0, y1);
-        else
-          boxBand<uint8_t>(src, dst, layout.samples, radius, y0, y1);
-      };
+    return runFilter(image, callback, 4, [radius](Kind kind) {
+      return typedKernel(kind, [radius](auto sample, const ImageView& src, const ImageView& dst, int32_t samples,
+                                        int32_t y0, int32_t y1) {
+        boxBand<decltype(sample)>(src, dst, samples, radius, y0, y1);
+      });
     });
   });
 }

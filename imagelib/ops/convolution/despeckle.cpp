@@ -57,14 +57,11 @@ ImageHandle ImgDespeckle(ImageHandle image, int32_t amount, uint32_t flags, Prog
                          int32_t reserved) {
   return guarded([&]() -> ImageHandle {
     if (amount < 0 || amount > 255) return nullptr;
-    return runFilter(image, callback, 24, [amount](Kind kind) -> BandKernel {
-      SampleLayout layout = sampleLayout(kind);
-      return [layout, amount](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
-        if (layout.sampleBytes == 2)
-          despeckleBand<uint16_t>(src, dst, layout.samples, amount, y0, y1);
-        else
-          despeckleBand<uint8_t>(src, dst, layout.samples, amount, y0, y1);
-      };
+    return runFilter(image, callback, 24, [amount](Kind kind) {
+      return typedKernel(kind, [amount](auto sample, const ImageView& src, const ImageView& dst, int32_t samples,
+                                        int32_t y0, int32_t y1) {
+        despeckleBand<decltype(sample)>(src, dst, samples, amount, y0, y1);
+      });
     });
   });
 }

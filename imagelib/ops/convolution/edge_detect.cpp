@@ -39,14 +39,9 @@ void sobelBand(const ImageView& src, const ImageView& dst, int32_t samples, int3
 
 ImageHandle ImgEdgeDetect(ImageHandle image, uint32_t flags, ProgressCallback callback, int32_t reserved) {
   return guarded([&]() -> ImageHandle {
-    return runFilter(image, callback, 12, [](Kind kind) -> BandKernel {
-      SampleLayout layout = sampleLayout(kind);
-      return [layout](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
-        if (layout.sampleBytes == 2)
-          sobelBand<uint16_t>(src, dst, layout.samples, y0, y1);
-        else
-          sobelBand<uint8_t>(src, dst, layout.samples, y0, y1);
-      };
+    return runFilter(image, callback, 12, [](Kind kind) {
+      return typedKernel(kind, [](auto sample, const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0,
+                                  int32_t y1) { sobelBand<decltype(sample)>(src, dst, samples, y0, y1); });
     });
   });
 }

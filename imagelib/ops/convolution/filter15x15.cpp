@@ -8,15 +8,7 @@ namespace imagelib {
 
 ImageHandle ImgFilter15x15(ImageHandle image, int32_t divisor, int32_t bias, const int32_t* matrix, uint32_t flags,
                          ProgressCallback callback, int32_t reserved) {
-  return ops::guarded([&]() -> ImageHandle {
-    if (!matrix || divisor < 1) return nullptr;
-    ops::IntegerMatrix m;
-    m.size = 15;
-    m.coefficients.assign(matrix, matrix + 15 * 15);
-    m.divisor = divisor;
-    m.bias = bias;
-    return ops::applyMatrix(image, m, callback);
-  });
+  return ops::applyUserMatrix(image, 15, divisor, bias, matrix, callback);
 }
 
 }  // namespace imagelib

@@ -15,6 +15,20 @@ namespace imagelib::ops {
 // Kernel writing output rows [y0, y1) of dst from src (same format).
 using BandKernel = std::function<void(const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1)>;
 
+// A kernel that calls body(Sample{}, src, dst, samples, y0, y1) with the
+// kind's sample type (uint8_t or uint16_t).
+template <typename Body>
+BandKernel typedKernel(Kind kind, Body body) {
+  SampleLayout layout = sampleLayout(kind);
+  if (layout.samples == 0) return nullptr;
+  return [layout, body](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
+    if (layout.sampleBytes == 2)
+      body(uint16_t{}, src, dst, layout.samples, y0, y1);
+    else
+      body(uint8_t{}, src, dst, layout.samples, y0, y1);
+  };
+}
+
 // Runs a same-size filter over the image with one progress step per row.
 // `workPerRow` per pixel sample guides threading.
 ImageHandle runFilter(ImageHandle image, ProgressCallback callback, int32_t workPerSample,

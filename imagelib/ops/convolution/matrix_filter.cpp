@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "../common/simd.h"
 #include "neighbourhood.h"
@@ -87,19 +88,32 @@ BandKernel matrixKernel(const IntegerMatrix& m, Kind kind) {
   int64_t magnitude = 0;
   for (int32_t k : m.coefficients) magnitude += std::llabs(int64_t(k));
   if (magnitude * layout.maxValue >= (int64_t(1) << 31) - (int64_t(1) << 24)) return nullptr;
-  bool deep = layout.sampleBytes == 2;
-  return [m, layout, deep](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
-    if (deep)
-      matrixBand<uint16_t, int32_t>(m, src, dst, layout.samples, y0, y1);
-    else
-      matrixBand<uint8_t, int16_t>(m, src, dst, layout.samples, y0, y1);
-  };
+  return typedKernel(kind, [m](auto sample, const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0,
+                               int32_t y1) {
+    using Sample = decltype(sample);
+    // 16-bit values suit the SIMD sums; 16-bit samples need 32.
+    using Value = std::conditional_t<sizeof(Sample) == 2, int32_t, int16_t>;
+    matrixBand<Sample, Value>(m, src, dst, samples, y0, y1);
+  });
 }
 
 ImageHandle applyMatrix(ImageHandle image, const IntegerMatrix& matrix, ProgressCallback callback) {
   int32_t taps = 0;
   for (int32_t k : matrix.coefficients) taps += k != 0;
   return runFilter(image, callback, taps + 2, [&](Kind kind) { return matrixKernel(matrix, kind); });
+}
+
+ImageHandle applyUserMatrix(ImageHandle image, int32_t size, int32_t divisor, int32_t bias, const int32_t* matrix,
+                            ProgressCallback callback) {
+  return guarded([&]() -> ImageHandle {
+    if (!matrix || divisor < 1) return nullptr;
+    IntegerMatrix m;
+    m.size = size;
+    m.coefficients.assign(matrix, matrix + size * size);
+    m.divisor = divisor;
+    m.bias = bias;
+    return applyMatrix(image, m, callback);
+  });
 }
 
 }  // namespace imagelib::ops

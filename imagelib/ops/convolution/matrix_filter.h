@@ -28,4 +28,9 @@ BandKernel matrixKernel(const IntegerMatrix& matrix, Kind kind);
 // The operation around it: image in, new image or 0 out.
 ImageHandle applyMatrix(ImageHandle image, const IntegerMatrix& matrix, ProgressCallback callback);
 
+// The same for a caller's size x size matrix (row order); 0 for a null
+// matrix or a divisor below 1.
+ImageHandle applyUserMatrix(ImageHandle image, int32_t size, int32_t divisor, int32_t bias, const int32_t* matrix,
+                            ProgressCallback callback);
+
 }  // namespace imagelib::ops

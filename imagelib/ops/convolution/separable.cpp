@@ -106,14 +106,13 @@ void separable16(const SymmetricKernel& k, const ImageView& src, const ImageView
 }  // namespace
 
 BandKernel separableKernel(const SymmetricKernel& kernel, Kind kind) {
-  SampleLayout layout = sampleLayout(kind);
-  if (layout.samples == 0) return nullptr;
-  return [kernel, layout](const ImageView& src, const ImageView& dst, int32_t y0, int32_t y1) {
-    if (layout.sampleBytes == 2)
-      separable16(kernel, src, dst, layout.samples, y0, y1);
+  return typedKernel(kind, [kernel](auto sample, const ImageView& src, const ImageView& dst, int32_t samples,
+                                    int32_t y0, int32_t y1) {
+    if (sizeof(sample) == 2)
+      separable16(kernel, src, dst, samples, y0, y1);
     else
-      separable8(kernel, src, dst, layout.samples, y0, y1);
-  };
+      separable8(kernel, src, dst, samples, y0, y1);
+  });
 }
 
 }  // namespace imagelib::ops

@@ -37,17 +37,14 @@ std::vector<uint16_t> equalizingTable(const std::vector<uint64_t>& counts, int32
 
 ImageHandle ImgEqualize(ImageHandle image, uint32_t flags, ProgressCallback callback, int32_t reserved) {
   return ops::guarded([&]() -> ImageHandle {
-    int32_t maxValue = ops::pointMaxValue(image);
-    if (maxValue == 0) return nullptr;
-    ops::Progress progress(callback, ops::pointSteps(image, true));
-    ops::ChannelHistograms hist;
-    if (!ops::gatherHistograms(image, progress, &hist)) return nullptr;
-    ops::ChannelTables tables;
-    tables.maxValue = maxValue;
-    for (int c = 0; c < 4; ++c)
-      tables.table[c] = hist.count[c].empty() ? std::vector<uint16_t>(size_t(maxValue) + 1)
-                                              : equalizingTable(hist.count[c], maxValue);
-    return ops::applyTables(image, tables, progress);
+    return ops::mapByHistograms(image, callback, [](const ops::ChannelHistograms& hist, int32_t maxValue) {
+      ops::ChannelTables tables;
+      tables.maxValue = maxValue;
+      for (int c = 0; c < 4; ++c)
+        tables.table[c] = hist.count[c].empty() ? std::vector<uint16_t>(size_t(maxValue) + 1)
+                                                : equalizingTable(hist.count[c], maxValue);
+      return tables;
+    });
   });
 }
 

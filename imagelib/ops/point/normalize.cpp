@@ -41,17 +41,12 @@ ops::ValueSpan clippedSpan(const std::vector<uint64_t>& counts) {
 
 ImageHandle ImgNormalize(ImageHandle image, uint32_t flags, ProgressCallback callback, int32_t reserved) {
   return ops::guarded([&]() -> ImageHandle {
-    int32_t maxValue = ops::pointMaxValue(image);
-    if (maxValue == 0) return nullptr;
-    ops::Progress progress(callback, ops::pointSteps(image, true));
-    ops::ChannelHistograms hist;
-    if (!ops::gatherHistograms(image, progress, &hist)) return nullptr;
-    ops::ValueSpan span = clippedSpan(hist.combined());
-    if (span.first == span.last)
-      return ops::applyPointMap(image, [](ops::Channel, uint32_t v) { return v; }, progress);
-    return ops::applyPointMap(
-        image, [&](ops::Channel, uint32_t v) { return ops::stretchValue(v, span, 0, uint32_t(maxValue)); },
-        progress);
+    return ops::mapByHistograms(image, callback, [](const ops::ChannelHistograms& hist, int32_t maxValue) {
+      ops::ValueSpan span = clippedSpan(hist.combined());
+      return ops::buildTables(maxValue, [&](ops::Channel, uint32_t v) {
+        return span.first == span.last ? v : ops::stretchValue(v, span, 0, uint32_t(maxValue));
+      });
+    });
   });
 }
 

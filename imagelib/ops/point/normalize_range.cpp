@@ -5,7 +5,6 @@
 // are 8-bit levels, 0 <= low <= high <= 255, scaled by 257 for 16-bit
 // images; anything else fails.  An image of one single value becomes `low`.
 // Palette formats stretch their colour table, weighted by pixel counts.
-#include <cmath>
 
 #include "../common/op_support.h"
 #include "imagelib/ops.h"
@@ -18,19 +17,13 @@ ImageHandle ImgNormalizeRange(ImageHandle image, int32_t low, int32_t high, uint
                               ProgressCallback callback, int32_t reserved) {
   return ops::guarded([&]() -> ImageHandle {
     if (low < 0 || high > 255 || low > high) return nullptr;
-    int32_t maxValue = ops::pointMaxValue(image);
-    if (maxValue == 0) return nullptr;
-    ops::Progress progress(callback, ops::pointSteps(image, true));
-    ops::ChannelHistograms hist;
-    if (!ops::gatherHistograms(image, progress, &hist)) return nullptr;
-    ops::ValueSpan span = ops::occupiedSpan(hist.combined());
-    int32_t scale = maxValue / 255;
-    return ops::applyPointMap(
-        image,
-        [&](ops::Channel, uint32_t v) {
-          return ops::stretchValue(v, span, uint32_t(low * scale), uint32_t(high * scale));
-        },
-        progress);
+    return ops::mapByHistograms(image, callback, [=](const ops::ChannelHistograms& hist, int32_t maxValue) {
+      ops::ValueSpan span = ops::occupiedSpan(hist.combined());
+      int32_t scale = maxValue / 255;
+      return ops::buildTables(maxValue, [&](ops::Channel, uint32_t v) {
+        return ops::stretchValue(v, span, uint32_t(low * scale), uint32_t(high * scale));
+      });
+    });
   });
 }
 

@@ -211,4 +211,13 @@ ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& prog
   return applyTables(image, buildTables(maxValue, map), progress);
 }
 
+ImageHandle mapByHistograms(ImageHandle image, ProgressCallback callback, const TablesFromHistograms& makeTables) {
+  int32_t maxValue = pointMaxValue(image);
+  if (maxValue == 0) return nullptr;
+  Progress progress(callback, pointSteps(image, true));
+  ChannelHistograms counts;
+  if (!gatherHistograms(image, progress, &counts)) return nullptr;
+  return applyTables(image, makeTables(counts, maxValue), progress);
+}
+
 }  // namespace imagelib::ops

@@ -51,4 +51,9 @@ ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress
 // Same as applyTables with tables built from map.
 ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& progress);
 
+// A point operation whose tables depend on the image's value counts: one
+// counting pass, then one mapping pass, progress covering both.
+using TablesFromHistograms = std::function<ChannelTables(const ChannelHistograms& counts, int32_t maxValue)>;
+ImageHandle mapByHistograms(ImageHandle image, ProgressCallback callback, const TablesFromHistograms& makeTables);
+
 }  // namespace imagelib::ops
