@@ -96,6 +96,12 @@ void runDispatchLoop() {
   timedWaitArmed = false;
   drawingHooks.beginDrawing();
   for (;;) {
+    // A run entered from a dialog inside the last command may have ended
+    // the script: everything is released then, the text included.
+    if (!scriptCursor) {
+      drawingHooks.endDrawing();
+      return;
+    }
     switch (runOneCycle()) {
       case Cycle::kNext: continue;
       case Cycle::kLeave: drawingHooks.endDrawing(); return;
