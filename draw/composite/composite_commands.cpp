@@ -194,6 +194,7 @@ int drawCaptionCommand() {  // slots: 0-1 title, 2-5 rectangle, 6 icon, 7 colour
   UINT flags = DC_TEXT | (argInt(6) ? DC_ICON : 0) | (argInt(7) ? DC_ACTIVE : DC_SMALLCAP) | UINT(argInt(8));
   RECT box = argRect(2);
   drawBySurfaceRule(SurfaceRule::kRuleA, [&](HDC dc) {
+    PreservedContext preserved(dc);
     DrawCaption(window, dc, &box, flags);
     return true;
   });
@@ -228,6 +229,7 @@ int drawFrameControlCommand() {  // slots: 0-3 rectangle, 4 control, 5 state, 6 
   // Each context gets the rectangle as given: ADJUSTRECT changes the copy.
   bool drawn = drawBySurfaceRule(SurfaceRule::kRuleA, [&](HDC dc) {
     RECT r = box;
+    PreservedContext preserved(dc);
     return DrawFrameControl(dc, &r, type, state) != 0;
   });
   done->value = drawn ? 1 : 0;

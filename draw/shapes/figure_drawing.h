@@ -61,6 +61,23 @@ class ScopedSelection {
   HGDIOBJ previous_;
 };
 
+// Keeps a context's settings across a call of a system painter
+// (DrawCaption, DrawFrameControl, DrawStatusTextA), which leaves its own
+// text colour and background mode behind.
+class PreservedContext {
+ public:
+  explicit PreservedContext(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ~PreservedContext() {
+    if (saved_) RestoreDC(dc_, saved_);
+  }
+  PreservedContext(const PreservedContext&) = delete;
+  PreservedContext& operator=(const PreservedContext&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
+
 // A line from `from` to `to` (its end pixel not drawn).
 inline bool drawSegment(HDC dc, int fromX, int fromY, int toX, int toY) {
   return MoveToEx(dc, fromX, fromY, nullptr) && LineTo(dc, toX, toY);

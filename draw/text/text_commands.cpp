@@ -110,6 +110,7 @@ int drawStatusTextCommand() {  // slots: 0-3 rectangle, 4-5 text, 6 flags
   std::string text = argString(4);
   UINT flags = UINT(argInt(6));
   drawBySurfaceRule(SurfaceRule::kRuleA, [&](HDC dc) {
+    PreservedContext preserved(dc);
     DrawStatusTextA(dc, &box, text.c_str(), flags);
     return true;
   });

@@ -299,6 +299,23 @@ TEST_F(FigureTest, CaptionAndFrameControlReportWhetherTheyDrew) {
   }
 }
 
+// The system painters set their own text colour and background; the
+// script's text afterwards keeps the font's colour.
+TEST_F(FigureTest, SystemPaintersLeaveTheTextColourAlone) {
+  const char* painters[] = {
+      "DRAWCAPTION(\"\", 10, 10, 200, 30, NOICON, SMALLCAP, NOINBUTTON, done)",
+      "DRAWFRAMECONTROL(10, 10, 40, 40, BUTTONPUSH, INACTIVE, done)",
+      "DRAWSTATUSTEXT(10, 10, 200, 30, \"Ready\", POPOUT)",
+  };
+  for (const char* painter : painters) {
+    freshCanvas();
+    ASSERT_TRUE(run("USEFONT(\"Tahoma\", 0, 20, BOLD, NOITALIC, NOUNDERLINE, 0, 128, 0)\n" + std::string(painter) +
+                    "\nDRAWTEXT(10, 100, \"HH\")\n"))
+        << painter;
+    for (Surface s : kBothSurfaces) EXPECT_TRUE(pixels(s).anyOfColour({10, 100, 50, 130}, kGreen)) << painter;
+  }
+}
+
 // --- Probe and restore ----------------------------------------------------------
 TEST_F(FigureTest, GetPixelReadsTheWindow) {
   ASSERT_TRUE(run(std::string(kRedPenBlueBrush) + "SETDRAWMODE(FOREGND)\nDRAWTRIANGLE(10, 10, 60, 10, 60, 60)\n"
