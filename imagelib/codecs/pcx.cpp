@@ -75,32 +75,47 @@ bool parseHeader(Bytes b, PcxHeader* h) {
   return true;
 }
 
-// Expands the run-length stream into `lines` (all scanlines of all planes).
-bool unpack(Bytes b, const PcxHeader& h, std::vector<uint8_t>* lines) {
-  const uint64_t total = uint64_t(h.bytesPerLine) * h.planes * h.height;
-  if (total > kMaxImageBytes) return false;
-  lines->resize(size_t(total));
-  size_t pos = kHeaderBytes, out = 0;
-  if (h.encoding == 0) {
-    if (b.size - kHeaderBytes < total) return false;
-    std::memcpy(lines->data(), b.data + pos, size_t(total));
+// The pixel stream, raw or run-length, read one scanline (all planes) at
+// a time; runs may carry over from one scanline into the next.
+class LineReader {
+ public:
+  LineReader(Bytes b, bool runLength) : b_(b), runLength_(runLength) {}
+  bool next(uint8_t* line, size_t n) {
+    if (!runLength_) {
+      if (b_.size - pos_ < n) return false;
+      std::memcpy(line, b_.data + pos_, n);
+      pos_ += n;
+      return true;
+    }
+    size_t done = 0;
+    while (done < n) {
+      if (left_ == 0) {
+        if (pos_ >= b_.size) return false;
+        value_ = b_.data[pos_++];
+        left_ = 1;
+        if ((value_ & 0xC0) == 0xC0) {
+          left_ = value_ & 0x3Fu;
+          if (pos_ >= b_.size) return false;
+          value_ = b_.data[pos_++];
+        }
+      }
+      const size_t count = std::min(left_, n - done);
+      std::memset(line + done, value_, count);
+      done += count;
+      left_ -= count;
+    }
     return true;
   }
-  while (out < total) {
-    if (pos >= b.size) return false;
-    uint8_t c = b.data[pos++];
-    size_t count = 1;
-    if ((c & 0xC0) == 0xC0) {
-      count = c & 0x3F;
-      if (pos >= b.size) return false;
-      c = b.data[pos++];
-    }
-    if (count > total - out) return false;
-    std::memset(lines->data() + out, c, count);
-    out += count;
-  }
-  return true;
-}
+  // A run left over after the last scanline ran past the image.
+  bool endsWithTheImage() const { return left_ == 0; }
+
+ private:
+  Bytes b_;
+  bool runLength_;
+  size_t pos_ = kHeaderBytes;
+  size_t left_ = 0;
+  uint8_t value_ = 0;
+};
 
 void storeRow(const PcxHeader& h, const uint8_t* line, uint8_t* out) {
   const uint32_t bpl = h.bytesPerLine;
@@ -154,14 +169,15 @@ ImageHandle decodePcx(Bytes b, Progress& progress, int32_t) {
   ImageOwner image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
-  std::vector<uint8_t> lines;
-  if (!progress.start(int32_t(h.height)) || !unpack(b, h, &lines)) return nullptr;
-  const size_t lineBytes = size_t(h.bytesPerLine) * h.planes;
+  std::vector<uint8_t> line(size_t(h.bytesPerLine) * h.planes);
+  LineReader reader(b, h.encoding == 1);
+  if (!progress.start(int32_t(h.height))) return nullptr;
   for (uint32_t y = 0; y < h.height; ++y) {
-    storeRow(h, lines.data() + y * lineBytes, view.row(int32_t(y)));
+    if (!reader.next(line.data(), line.size())) return nullptr;
+    storeRow(h, line.data(), view.row(int32_t(y)));
     if (!progress.step(int32_t(y + 1))) return nullptr;
   }
-  if (!progress.end()) return nullptr;
+  if (!reader.endsWithTheImage() || !progress.end()) return nullptr;
   return image.release();
 }
 

@@ -99,8 +99,12 @@ bool startRead(PngHandles* h, MemoryReader* reader) {
   h->info = png_create_info_struct(h->png);
   if (!h->info) return false;
   png_set_read_fn(h->png, reader, readFromMemory);
-  // Refuse absurd sizes before any allocation.
+  // Refuse absurd sizes before any allocation, and skip the ancillary
+  // chunks an image does not need (text, profiles) without reading them.
   png_set_user_limits(h->png, kMaxDimension, kMaxDimension);
+  png_set_chunk_malloc_max(h->png, 1 << 20);
+  static const png_byte kIgnored[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt\0eXIf\0tIME\0";
+  png_set_keep_unknown_chunks(h->png, PNG_HANDLE_CHUNK_NEVER, kIgnored, int(sizeof kIgnored / 5));
   return true;
 }
 
