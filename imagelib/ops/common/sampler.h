@@ -25,6 +25,9 @@ bool interpolationFromCode(uint32_t code, Interpolation fallback, Interpolation*
 
 constexpr int32_t kPositionBits = 14;
 constexpr int32_t kPositionOne = 1 << kPositionBits;
+// Largest source or result side an operation that computes positions
+// itself accepts: positions up to twice a side must fit 32 bits.
+constexpr int32_t kMaxSampledSide = 1 << 16;
 
 // Background value of sample s of a pixel: black in every format.
 uint16_t backgroundSample(Kind kind, int32_t s);

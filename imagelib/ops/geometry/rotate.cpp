@@ -5,7 +5,7 @@
 // exact pixel moves in every uncompressed format.  Other angles sample the
 // source about the image centre with the interpolation in `flags` (0 =
 // bilinear, see sampler.h for edges and rounding); palette formats always
-// sample nearest.
+// sample nearest.  Free turns need sides below 65536 pixels (sampler.h).
 #include <cmath>
 #include <vector>
 
@@ -90,7 +90,9 @@ ImageHandle freeTurn(const ImageView& src, Kind kind, double degrees, Interpolat
   double c = std::cos(rad), s = std::sin(rad);
   int32_t w = rotatedExtent(std::fabs(src.width() * c), std::fabs(src.height() * s));
   int32_t h = rotatedExtent(std::fabs(src.width() * s), std::fabs(src.height() * c));
-  if (w > kMaxDimension || h > kMaxDimension) return nullptr;
+  if (w >= kMaxSampledSide || h >= kMaxSampledSide || src.width() >= kMaxSampledSide ||
+      src.height() >= kMaxSampledSide)
+    return nullptr;
   OwnedImage result(createLike(src, w, h));
   if (!result) return nullptr;
   ImageView dst(result.get());

@@ -7,7 +7,7 @@
 // whole sheared image, rounded up to whole pixels; uncovered parts are the
 // background, black.  Fractional shifts interpolate linearly between the
 // two nearest source pixels (sampler.h); palette formats move whole pixels.
-// 0 degrees gives a copy.
+// 0 degrees gives a copy.  Sides must stay below 65536 pixels (sampler.h).
 #include <cmath>
 #include <vector>
 
@@ -24,7 +24,7 @@ using namespace ops;
 ImageHandle shear(const ImageView& src, Kind kind, double slope, bool vertical, ProgressCallback callback) {
   int32_t w = src.width(), h = src.height();
   double extent = std::ceil((vertical ? h + w * std::fabs(slope) : w + h * std::fabs(slope)) - 1e-6);
-  if (extent > kMaxDimension) return nullptr;
+  if (extent >= kMaxSampledSide || w >= kMaxSampledSide || h >= kMaxSampledSide) return nullptr;
   int32_t outW = vertical ? w : int32_t(extent), outH = vertical ? int32_t(extent) : h;
   OwnedImage result(createLike(src, outW, outH));
   if (!result) return nullptr;
