@@ -64,17 +64,25 @@ void matrixBand(const IntegerMatrix& m, const ImageView& src, const ImageView& d
   for (int32_t k : m.coefficients) small = small && k >= -32768 && k <= 32767;
   PaddedRows<Value> rows(src, samples, sizeof(Sample) == 2, r, m.size);
   Divider divide(m.divisor);
-  std::vector<int32_t> sum(n);
+  // Blocks of samples whose sums stay in the first-level cache.
+  constexpr size_t kBlock = 1024;
+  std::vector<int32_t> sum(kBlock);
+  std::vector<const Value*> source(size_t(m.size));
   for (int32_t y = y0; y < y1; ++y) {
-    std::fill(sum.begin(), sum.end(), 0);
-    for (int32_t i = 0; i < m.size; ++i)
-      addMatrixRow(sum.data(), rows.row(y - r + i), &m.coefficients[size_t(i) * m.size], m.size, size_t(samples), n,
-                   small);
+    for (int32_t i = 0; i < m.size; ++i) source[size_t(i)] = rows.row(y - r + i);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
-    if (m.divisor == 1)
-      for (size_t s = 0; s < n; ++s) out[s] = Sample(std::clamp(sum[s] + bias, 0, maxValue));
-    else
-      for (size_t s = 0; s < n; ++s) out[s] = Sample(std::clamp(divide(sum[s]) + bias, 0, maxValue));
+    for (size_t start = 0; start < n; start += kBlock) {
+      const size_t count = std::min(kBlock, n - start);
+      std::fill(sum.begin(), sum.begin() + count, 0);
+      for (int32_t i = 0; i < m.size; ++i)
+        addMatrixRow(sum.data(), source[size_t(i)] + start, &m.coefficients[size_t(i) * m.size], m.size,
+                     size_t(samples), count, small);
+      Sample* o = out + start;
+      if (m.divisor == 1)
+        for (size_t s = 0; s < count; ++s) o[s] = Sample(std::clamp(sum[s] + bias, 0, maxValue));
+      else
+        for (size_t s = 0; s < count; ++s) o[s] = Sample(std::clamp(divide(sum[s]) + bias, 0, maxValue));
+    }
   }
 }
 
