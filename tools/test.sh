@@ -25,7 +25,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/qrn-test.XXXXXX")
 XVFB_PID=
 WINE_STARTED=
 
-log() { echo "test: $*" >&2; }
+STARTED=$(date +%s)
+log() { echo "test: [$(($(date +%s) - STARTED))s] $*" >&2; }
 count() { passed=$((passed + $1)); failed=$((failed + $2)); }
 
 start_display() {
