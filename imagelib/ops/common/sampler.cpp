@@ -66,10 +66,10 @@ struct Grid {
   }
 };
 
-template <typename Sample>
+template <typename Sample, int Samples>
 void sampleInterleaved(const ImageView& source, Kind kind, Interpolation mode, const int32_t* xs,
                        const int32_t* ys, int32_t count, uint8_t* dstRow) {
-  const int32_t samples = sampleLayout(kind).samples;
+  constexpr int32_t samples = Samples;
   const uint32_t maxValue = uint32_t(sampleLayout(kind).maxValue);
   Grid<Sample> grid{source, kind, samples};
   auto* out = reinterpret_cast<Sample*>(dstRow);
@@ -133,10 +133,18 @@ void samplePalette(const ImageView& source, Kind kind, const int32_t* xs, const 
 void sampleRow(const ImageView& source, Kind kind, Interpolation mode, const int32_t* x, const int32_t* y,
                int32_t count, uint8_t* dstRow) {
   if (isPalette(kind)) return samplePalette(source, kind, x, y, count, dstRow);
-  if (sampleLayout(kind).sampleBytes == 2)
-    sampleInterleaved<uint16_t>(source, kind, mode, x, y, count, dstRow);
-  else
-    sampleInterleaved<uint8_t>(source, kind, mode, x, y, count, dstRow);
+  bool deep = sampleLayout(kind).sampleBytes == 2;
+  switch (sampleLayout(kind).samples) {
+    case 1:
+      return deep ? sampleInterleaved<uint16_t, 1>(source, kind, mode, x, y, count, dstRow)
+                  : sampleInterleaved<uint8_t, 1>(source, kind, mode, x, y, count, dstRow);
+    case 3:
+      return deep ? sampleInterleaved<uint16_t, 3>(source, kind, mode, x, y, count, dstRow)
+                  : sampleInterleaved<uint8_t, 3>(source, kind, mode, x, y, count, dstRow);
+    default:
+      return deep ? sampleInterleaved<uint16_t, 4>(source, kind, mode, x, y, count, dstRow)
+                  : sampleInterleaved<uint8_t, 4>(source, kind, mode, x, y, count, dstRow);
+  }
 }
 
 }  // namespace imagelib::ops

@@ -32,6 +32,13 @@ constexpr int32_t kMaxSampledSide = 1 << 16;
 // Background value of sample s of a pixel: black in every format.
 uint16_t backgroundSample(Kind kind, int32_t s);
 
+// The fixed-point position of a coordinate, rounded to nearest, for
+// coordinates within +-2^16 (floor by truncation of a positive offset).
+inline int32_t toPosition(double coordinate) {
+  constexpr double kOffset = 1 << 24;
+  return int32_t(int64_t((coordinate + kOffset) * kPositionOne + 0.5) - int64_t(kOffset * kPositionOne));
+}
+
 // Writes `count` output pixels into dstRow (the format of the source) from
 // the source positions x[i], y[i].
 void sampleRow(const ImageView& source, Kind kind, Interpolation mode, const int32_t* x,

@@ -105,9 +105,8 @@ ImageHandle freeTurn(const ImageView& src, Kind kind, double degrees, Interpolat
       for (int32_t x = 0; x < w; ++x) {
         double dx = x + 0.5 - w / 2.0;
         // The inverse of the clockwise turn (rows grow downwards).
-        double sx = c * dx + s * dy + scx - 0.5, sy = -s * dx + c * dy + scy - 0.5;
-        xs[x] = int32_t(std::floor(sx * kPositionOne + 0.5));
-        ys[x] = int32_t(std::floor(sy * kPositionOne + 0.5));
+        xs[size_t(x)] = toPosition(c * dx + s * dy + scx - 0.5);
+        ys[size_t(x)] = toPosition(-s * dx + c * dy + scy - 0.5);
       }
       sampleRow(src, kind, mode, xs.data(), ys.data(), w, dst.row(y));
     }

@@ -37,8 +37,8 @@ ImageHandle shear(const ImageView& src, Kind kind, double slope, bool vertical, 
     for (int32_t y = y0; y < y1; ++y) {
       for (int32_t x = 0; x < outW; ++x) {
         double sx = vertical ? x : x - shift(y), sy = vertical ? y - shift(x) : y;
-        xs[size_t(x)] = int32_t(std::floor(sx * kPositionOne + 0.5));
-        ys[size_t(x)] = int32_t(std::floor(sy * kPositionOne + 0.5));
+        xs[size_t(x)] = toPosition(sx);
+        ys[size_t(x)] = toPosition(sy);
       }
       sampleRow(src, kind, Interpolation::Bilinear, xs.data(), ys.data(), outW, dst.row(y));
     }
