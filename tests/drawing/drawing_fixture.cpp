@@ -155,6 +155,60 @@ int32_t DrawingTest::numericValue(const char* name) {
   return 0;
 }
 
+namespace {
+
+void put16(std::string* file, size_t at, uint32_t v) {
+  for (int i = 0; i < 2; ++i) (*file)[at + i] = char(v >> (8 * i));
+}
+void put32(std::string* file, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*file)[at + i] = char(v >> (8 * i));
+}
+
+// A BITMAPINFOHEADER at `at` for `side` pixels across and `rows` down.
+void putInfoHeader(std::string* file, size_t at, int side, int rows, int bits, uint32_t imageBytes) {
+  put32(file, at, 40);
+  put32(file, at + 4, uint32_t(side));
+  put32(file, at + 8, uint32_t(rows));
+  put16(file, at + 12, 1);
+  put16(file, at + 14, uint32_t(bits));
+  put32(file, at + 20, imageBytes);
+}
+
+}  // namespace
+
+std::string redBitmapFile(int side) {
+  const uint32_t rowBytes = (uint32_t(side) * 3 + 3) & ~3u, imageBytes = rowBytes * uint32_t(side);
+  std::string file(54 + imageBytes, '\0');
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(&file, 2, uint32_t(file.size()));
+  put32(&file, 10, 54);
+  putInfoHeader(&file, 14, side, side, 24, imageBytes);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) file[54 + y * rowBytes + x * 3 + 2] = char(255);
+  return file;
+}
+
+std::string redIconFile(int side) {
+  // Directory, one entry, then the image: header (twice the height, for
+  // the mask), opaque 32-bit pixels, an all-zero mask of 32-bit rows.
+  const uint32_t colourBytes = uint32_t(side) * uint32_t(side) * 4;
+  const uint32_t maskBytes = ((uint32_t(side) + 31) / 32 * 4) * uint32_t(side);
+  const uint32_t imageBytes = 40 + colourBytes + maskBytes;
+  std::string file(6 + 16 + imageBytes, '\0');
+  put16(&file, 2, 1);  // icon
+  put16(&file, 4, 1);  // one image
+  file[6] = char(side);
+  file[7] = char(side);
+  put16(&file, 6 + 4, 1);
+  put16(&file, 6 + 6, 32);
+  put32(&file, 6 + 8, imageBytes);
+  put32(&file, 6 + 12, 22);
+  putInfoHeader(&file, 22, side, 2 * side, 32, colourBytes + maskBytes);
+  for (uint32_t i = 0; i < uint32_t(side) * uint32_t(side); ++i) put32(&file, 62 + 4 * i, 0xFFFF0000u);
+  return file;
+}
+
 TemporaryFile::TemporaryFile(const std::string& name, const std::string& content) {
   char directory[MAX_PATH];
   GetTempPathA(sizeof directory, directory);

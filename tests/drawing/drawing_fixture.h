@@ -84,4 +84,9 @@ class TemporaryFile {
   std::string path_;
 };
 
+// Image files made in memory, every pixel red: a 24-bit bitmap and a
+// 32-bit icon, `side` pixels square.
+std::string redBitmapFile(int side);
+std::string redIconFile(int side);
+
 }  // namespace qrn::testing

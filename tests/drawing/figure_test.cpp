@@ -282,7 +282,36 @@ TEST_F(FigureTest, IconsThatCannotBeLoadedAndNoIcon) {
   }
 }
 
-TEST_F(FigureTest, CaptionAndFrameControlReportWhetherTheyDrew) {
+TEST_F(FigureTest, IconsAreDrawnAtTheirSize) {
+  TemporaryFile icon("qrn-red.ico", redIconFile(16));
+  TemporaryFile bitmap("qrn-red.bmp", redBitmapFile(16));
+  struct Case {
+    std::string command;
+    int side;  // of the red square drawn at (10, 10); 0: the program's icon at 32 pixels
+  } cases[] = {
+      {"DRAWICON(10, 10, 0, 0, ICON01)", 0},
+      {"DRAWICONFILE(10, 10, 24, 24, \"" + icon.path() + "\", ICON, OPAQUE)", 24},
+      // No size: drawn at the system's icon size.
+      {"DRAWICONFILE(10, 10, 0, 0, \"" + icon.path() + "\", ICON, TRANSPARENT)", 32},
+      {"DRAWICONFILE(10, 10, 8, 8, \"" + bitmap.path() + "\", BITMAP, OPAQUE)", 8},
+  };
+  for (const Case& c : cases) {
+    freshCanvas();
+    ASSERT_TRUE(run(c.command + "\n")) << c.command << ": " << firstBoxCaption();
+    for (Surface s : kBothSurfaces) {
+      Pixels p = pixels(s);
+      if (c.side > 0) {
+        expectPixels(p, {{10, 10, kRed}, {9 + c.side, 9 + c.side, kRed}, {10 + c.side, 10 + c.side, kWhite}},
+                     c.command);
+      } else {
+        EXPECT_TRUE(p.anyDrawn({30, 30, 42, 42})) << c.command;
+        EXPECT_FALSE(p.anyDrawn({42, 10, 60, 60})) << c.command;
+      }
+    }
+  }
+}
+
+TEST_F(FigureTest, CaptionFrameControlAndAnimationReportWhetherTheyDrew) {
   struct Case {
     const char* command;
     int done;
@@ -290,6 +319,7 @@ TEST_F(FigureTest, CaptionAndFrameControlReportWhetherTheyDrew) {
       {"DRAWCAPTION(\"\", 10, 10, 200, 30, ICON, COLOR, NOINBUTTON, done)", 1},
       {"DRAWCAPTION(\"No window has this title\", 10, 10, 200, 30, ICON, COLOR, NOINBUTTON, done)", 0},
       {"DRAWFRAMECONTROL(10, 10, 40, 40, SCROLLUP, FLAT, done)", 1},
+      {"DRAWANIMATEDRECTS(\"No window has this title\", 0, 0, 10, 10, 50, 50, 90, 90, OPEN, done)", 0},
   };
   for (const Case& c : cases) {
     freshCanvas();

@@ -55,27 +55,6 @@ const char kPrelude[] =
     "USEFONT(\"Tahoma\", 0, 16, BOLD, NOITALIC, NOUNDERLINE, 0, 128, 0)\n"
     "SETVECDRAWPARAMS(100, 100, 0, 0, 0, 0, 320, 280)\n";
 
-// A 24-bit 8 by 8 bitmap file, all red.
-std::string redBitmapFile() {
-  const int side = 8, rowBytes = side * 3, imageBytes = rowBytes * side;
-  std::string file(54 + imageBytes, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, uint32_t(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, side);
-  put32(22, side);
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, imageBytes);
-  for (int i = 0; i < side * side; ++i) file[54 + i * 3 + 2] = char(255);
-  return file;
-}
-
 class SurfaceRules : public DrawingTest {
  protected:
   void expectLanding(const std::string& setting, const Case& c, Landing expected) {
@@ -87,7 +66,7 @@ class SurfaceRules : public DrawingTest {
 };
 
 TEST_F(SurfaceRules, EachCommandDrawsOnTheSurfacesOfItsRule) {
-  TemporaryFile bitmap("qrn-draw-red.bmp", redBitmapFile());
+  TemporaryFile bitmap("qrn-draw-red.bmp", redBitmapFile(8));
   TemporaryFile points("qrn-draw.pts", "1 1\r\n20 20\r\n 0 0\r\n");
   TemporaryFile lines("qrn-draw.lin", "1 2\r\n10 20\r\n40 20\r\n 0 0\r\n");
   TemporaryFile polygons("qrn-draw.pol", "1 4\r\n10 10\r\n40 10\r\n40 40\r\n10 10\r\n 0 0\r\n");
