@@ -24,6 +24,12 @@ TEST(FileInfo, MissingOrUnknownFilesFail) {
   EXPECT_FALSE(ImgLoadFile(junk.c_str(), nullptr, 0, nullptr));
 }
 
+TEST(SaveWrite, UnwritablePathFails) {
+  Image image(randomImage(3, 3, kColorRgb24, 1));
+  EXPECT_FALSE(save(image.get(), scratch("no-such-folder") + "/x.bmp", kFormatBmp));
+  EXPECT_FALSE(save(image.get(), "", kFormatBmp));
+}
+
 TEST(FileInfo, QueryLeavesTheTableOut) {
   ImageFileInfo info;
   ASSERT_TRUE(ImgQueryFileInfo(fixture("bmp8.bmp").c_str(), &info));
@@ -225,6 +231,17 @@ TEST(SaveBitmap, GdiSectionSavesAsBmp) {
   EXPECT_EQ(0, std::memcmp(v.row(2), bits, 15));
   DeleteObject(section);
   DeleteDC(dc);
+}
+
+// The program tells a missing file from a bad one by the system's last error.
+TEST(FileInfo, MissingFileLeavesFileNotFound) {
+  ImageFileInfo info;
+  SetLastError(0);
+  EXPECT_FALSE(ImgReadFileInfo(scratch("missing.bmp").c_str(), &info));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+  SetLastError(0);
+  EXPECT_FALSE(ImgLoadFile(scratch("missing.bmp").c_str(), nullptr, 0, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace
