@@ -69,7 +69,9 @@ std::string command(FuzzedDataProvider& in) {
     case 3: return "LEFTOF(" + var() + ", " + num() + ", " + var() + ")";
     case 4: return "RIGHTOF(" + var() + ", " + num() + ", " + var() + ")";
     case 5: return "STRREPL(" + var() + ", " + str() + ", " + str() + ", n)";
-    case 6: return "STRREPLALL(" + var() + ", " + str() + ", " + str() + ", n)";
+    // A literal replacement keeps the growth of repeated replacements (and the
+    // fuzzer's memory) bounded; the refusal of overlong results has its tests.
+    case 6: return "STRREPLALL(" + var() + ", " + str() + ", " + literal(in, 8) + ", n)";
     case 7: return "INSTR(" + str() + ", " + str() + ", n)";
     case 8: return "PAD(" + var() + ", " + std::to_string(in.ConsumeIntegralInRange(-1, 300)) + ")";
     case 9: return "SPACE(" + var() + ", " + std::to_string(in.ConsumeIntegralInRange(-1, 300)) + ")";

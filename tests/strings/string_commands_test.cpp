@@ -164,9 +164,13 @@ TEST(StringCommands, ResizeFailuresStopWithTheirMessage) {
 }
 
 // A length no string can have is refused before anything is allocated.
-TEST(StringCommands, HugeBlankCountsFailWithNotEnoughMemory) {
+TEST(StringCommands, OverlongResultsFailWithNotEnoughMemory) {
   checkCommandCase({"s$ = \"x\" SPACE(s$, 2147483647)", {{"s$", "x"}}, 44});
   checkCommandCase({"s$ = \"x\" PAD(s$, 2147483647)", {{"s$", "x"}}, 44});
+  // 65536 replacements of 65536 bytes each: four gigabytes.
+  checkCommandCase({"SPACE(s$, 65536) SPACE(r$, 65536) d = 7 STRREPLALL(s$, \" \", r$, d)",
+                    {{"d", "0"}},
+                    44});
 }
 
 TEST(StringCommands, RandomStaysInItsRange) {
