@@ -1,7 +1,7 @@
 #include "interp/host.h"
 
 namespace qrn {
-namespace {
+namespace detail {
 Host* currentHost = nullptr;
 }
 
@@ -40,10 +40,9 @@ void Host::lowerCaseBuffer(char* text, size_t length) {
   for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(lowerCp1252(static_cast<unsigned char>(text[i])));
 }
 
-Host& host() { return *currentHost; }
 Host* setHost(Host* newHost) {
-  Host* previous = currentHost;
-  currentHost = newHost;
+  Host* previous = detail::currentHost;
+  detail::currentHost = newHost;
   return previous;
 }
 

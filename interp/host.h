@@ -72,8 +72,11 @@ class Host {
   virtual void fileClose(FileHandle file) = 0;
 };
 
+namespace detail {
+extern Host* currentHost;
+}
 // The host in use; set once at start-up (or by a test).
-Host& host();
+inline Host& host() { return *detail::currentHost; }
 // Returns the host it replaces (null at first).
 Host* setHost(Host* newHost);
 

@@ -131,7 +131,10 @@ void rebuildStringIndex() {
 }  // namespace
 
 NumericVariable* readNumericVariable() {
-  uint32_t hash = hashWord(scriptCursor);
+  // The most frequent read of all: hash and measure the word in one pass.
+  char* end = scriptCursor;
+  uint32_t hash = kWordHashBasis;
+  for (; isIdentByte(*end); ++end) hash = hashStep(hash, *end);
   NumericVariable* v = findNumeric(hash);
   if (!v) {
     if (!isIdentifierStart()) {
@@ -144,7 +147,11 @@ NumericVariable* readNumericVariable() {
       return nullptr;
     }
   }
-  passIdentifier();
+  scriptCursor = end;
+  if (*scriptCursor == '[') {
+    ++scriptCursor;
+    if (*scriptCursor == ']') ++scriptCursor;
+  }
   return v;
 }
 

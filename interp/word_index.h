@@ -13,13 +13,16 @@ namespace qrn {
 
 // FNV-1a over the word's bytes with letters folded to lower case; '$' is a
 // word byte when DollarInWord (string variable names).
+constexpr uint32_t kWordHashBasis = 2166136261u;
+inline uint32_t hashStep(uint32_t h, char c) { return (h ^ uint8_t(c | 0x20)) * 16777619u; }
+
 template <bool DollarInWord = false>
 inline uint32_t hashWord(const char* p) {
-  uint32_t h = 2166136261u;
+  uint32_t h = kWordHashBasis;
   for (;; ++p) {
     char c = *p;
     if (!(isIdentByte(c) || (DollarInWord && c == '$'))) return h;
-    h = (h ^ uint8_t(c | 0x20)) * 16777619u;
+    h = hashStep(h, c);
   }
 }
 

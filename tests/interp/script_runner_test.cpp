@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "interp/commands.h"
+#include "interp/dispatch.h"
 #include "interp/host.h"
 #include "shell/errors.h"
 #include "shell/window_title.h"
@@ -81,12 +82,12 @@ class ScriptedHost : public TestHost {
   const Expectation& expected_;
 };
 
-// The language keyword that stopped the script with "Syntax error." because
-// this build lacks it, or "".
+// The language keyword that stopped the script because this build lacks it
+// (the loop took it for an assignment), or "".
 std::string missingKeyword() {
-  if (!errorState.message || messageText(69) != errorState.message || !errorState.position) return "";
+  if (!errorState.message || messageText(69) != errorState.message || !commandStart) return "";
   std::string word;
-  for (const char* p = errorState.position; isIdentByte(*p); ++p) word += char(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+  for (const char* p = commandStart; isIdentByte(*p); ++p) word += char(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
   if (word.empty() || lookupKeyword(word.c_str()).kind != KeywordHit::kNone) return "";
   std::set<std::string> language(languageMainKeywords().begin(), languageMainKeywords().end());
   language.insert(languageSpecialKeywords().begin(), languageSpecialKeywords().end());
@@ -112,6 +113,7 @@ TEST_P(ScriptRunner, ShowsTheExpectedBoxes) {
   std::string title = "Quarn - " + commandLine;
   windowTitle() = title;
   errorState = {nullptr, nullptr};
+  commandStart = nullptr;
   if (interpreter.run(readFile(script))) {
     EXPECT_TRUE(host.mainWindowDestroyed) << "the script did not end";
   }
