@@ -85,6 +85,14 @@ TEST(Preview, FitsTheBoxAndKeepsProportions) {
   EXPECT_EQ(v.height(), 128);
   Image stretched(ImgLoadPreview(path.c_str(), 256, 256, 0));
   EXPECT_EQ(ImageView(stretched.get()).height(), 256);
+  // JPEG previews decode at a reduced scale first.
+  const std::string jpeg = scratch("big.jpg");
+  ASSERT_TRUE(save(big.get(), jpeg, kFormatJpeg));
+  Image jpegPreview(ImgLoadPreview(jpeg.c_str(), 256, 256, 1));
+  ImageView j(jpegPreview.get());
+  ASSERT_TRUE(j.valid());
+  EXPECT_EQ(j.width(), 256);
+  EXPECT_EQ(j.height(), 128);
   // Small images come back whole.
   Image small(ImgLoadPreview(fixture("bmp8.bmp").c_str(), 256, 256, 1));
   Image full(ImgLoadFile(fixture("bmp8.bmp").c_str(), nullptr, 0, nullptr));

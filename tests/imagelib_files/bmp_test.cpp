@@ -176,6 +176,86 @@ TEST(BmpMalformed, TableCountOfATrueColourFileIsIgnored) {
   EXPECT_EQ(toRgb8(image.get()), (std::vector<uint8_t>{3, 2, 1}));
 }
 
+// Header variants ImageMagick does not write: top-down rows, an OS/2 2.x
+// header, bit fields other than 5-5-5, 5-6-5 and 8-8-8.
+TEST(BmpVariants, DecodeToTheSameColours) {
+  std::vector<uint8_t> topDown = bmpFile(2, 2, 24, 0, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+  topDown[22] = 0xFE, topDown[23] = topDown[24] = topDown[25] = 0xFF;  // height -2
+
+  std::vector<uint8_t> os2 = bmpFile(1, 1, 24, 0, 0, {});
+  os2[14] = 64;                    // header size 64
+  os2.insert(os2.begin() + 54, 24, 0);
+  os2[10] = 14 + 64;               // pixel offset
+  os2.insert(os2.end(), {30, 20, 10, 0});
+
+  // 16-bit 4-4-4 fields: 0x0F00 red, 0x00F0 green, 0x000F blue.
+  std::vector<uint8_t> fields16 = bmpFile(1, 1, 16, 3, 0, {});
+  const uint8_t masks16[12] = {0x00, 0x0F, 0, 0, 0xF0, 0, 0, 0, 0x0F, 0, 0, 0};
+  fields16.insert(fields16.end(), masks16, masks16 + 12);
+  fields16[10] = 14 + 40 + 12;
+  fields16.insert(fields16.end(), {0x5F, 0x0A, 0, 0});  // red 0xA, green 0x5, blue 0xF
+
+  // 32-bit 10-10-10 fields.
+  std::vector<uint8_t> fields32 = bmpFile(1, 1, 32, 3, 0, {});
+  const uint8_t masks32[12] = {0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0, 0xFF, 0x03, 0, 0};
+  fields32.insert(fields32.end(), masks32, masks32 + 12);
+  fields32[10] = 14 + 40 + 12;
+  const uint32_t pixel = 1023u << 20 | 512u << 10 | 0u;  // red full, green half, blue none
+  fields32.insert(fields32.end(), {uint8_t(pixel), uint8_t(pixel >> 8), uint8_t(pixel >> 16), uint8_t(pixel >> 24)});
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> rgb;
+  } cases[] = {
+      {"top-down", topDown, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
+      {"OS/2 2.x header", os2, {10, 20, 30}},
+      {"16-bit 4-4-4 fields", fields16, {0xAA, 0x55, 0xFF}},
+      {"32-bit 10-10-10 fields", fields32, {255, 128, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = scratch("variant.bmp");
+    writeBytes(path, c.file);
+    Image image(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+    ASSERT_TRUE(image.get()) << c.what;
+    EXPECT_EQ(toRgb8(image.get()), c.rgb) << c.what;
+  }
+}
+
+// Images in memory may hold run-length pixels (colour space 18): saving,
+// counting and histograms see them decoded.
+TEST(BmpRle, RunLengthImagesInMemoryAreDecodedForUse) {
+  const uint8_t data[] = {3, 9, 0, 0, 1, 4, 2, 5, 0, 1};  // bottom row 9 9 9, top row 4 5 5
+  DibHeader h{};
+  h.biSize = 40, h.biWidth = 3, h.biHeight = 2, h.biPlanes = 1, h.biBitCount = 8;
+  h.biCompression = kCompressRle8, h.biSizeImage = sizeof data;
+  ImageHandle block = memAlloc(40 + 1024 + sizeof data);
+  auto* bytes = static_cast<uint8_t*>(memLock(block));
+  std::memcpy(bytes, &h, 40);
+  auto* table = reinterpret_cast<RgbQuad*>(bytes + 40);
+  for (int i = 0; i < 256; ++i) table[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  std::memcpy(bytes + 40 + 1024, data, sizeof data);
+  memUnlock(block);
+  Image rle(block);
+  ASSERT_EQ(imageColorSpace(rle.get()), kColorRle8);
+
+  const std::string path = scratch("from-rle.png");
+  ASSERT_TRUE(save(rle.get(), path, kFormatPng));
+  Image loaded(ImgLoadFile(path.c_str(), nullptr, 0, nullptr));
+  ImageView v(loaded.get());
+  ASSERT_TRUE(v.valid());
+  const uint8_t top[3] = {4, 5, 5}, bottom[3] = {9, 9, 9};
+  EXPECT_EQ(0, std::memcmp(v.row(0), top, 3));
+  EXPECT_EQ(0, std::memcmp(v.row(1), bottom, 3));
+  EXPECT_EQ(ImgCountColors(rle.get()), 3);
+  HistogramRecord record;
+  ASSERT_TRUE(ImgComputeHistogram(rle.get(), -1, &record, 0));
+  EXPECT_EQ(record.colorSpace, kColorGrayscale);  // the kind of its decoded pixels
+  EXPECT_EQ(record.index[9], 3u);
+  EXPECT_EQ(record.index[5], 2u);
+  ImgFreeHistogram(record.block);
+}
+
 TEST(BmpRle, DeltaAndAbsoluteRunsDecode) {
   // 6 x 2 RLE4: bottom row a run of three (1,2 alternating) and an
   // absolute run of three; then end of line, a delta of four and a run of

@@ -167,7 +167,7 @@ struct HistogramRecord {
   uint32_t* blue;
   uint32_t* index;
   uint32_t* gray;
-  int32_t colorSpace;  // the code given, or the image's own for -1
+  int32_t colorSpace;  // the code given; for -1 the kind of the pixels (run-length images decoded)
   void* block;         // pass to ImgFreeHistogram
 };
 int32_t ImgComputeHistogram(ImageHandle image, int32_t colorSpace, HistogramRecord* record,
