@@ -78,11 +78,12 @@ struct Shade {
 Shade shadeFromArgs() {  // slots: 0-3 corners, 4-6 colour 1, 7-9 colour 2, 10 direction
   RECT c = argRect(0);
   Shade s = {c.left, c.right, c.top, c.bottom, {}, {}};
-  float rows = float(std::abs(c.bottom - c.top));
+  int64_t span = int64_t(c.bottom) - c.top;
+  float rows = float(std::llabs(span));
   if (argInt(10) == kBottomToTop) {
     s.startRow = c.bottom;
     s.endRow = c.top;
-    rows = float(c.bottom - c.top);
+    rows = float(span);
   }
   for (int i = 0; i < 3; ++i) {
     s.start[i] = float(argInt(4 + i));

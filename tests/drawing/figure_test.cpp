@@ -132,6 +132,13 @@ TEST_F(FigureTest, ShadeRisesOneStepPerRowAndStopsBeforeTheLastTwo) {
   EXPECT_EQ(p.at(10, 5), kWhite) << "the right edge is not drawn";
 }
 
+TEST_F(FigureTest, ShadeFromTheBottomCoversEveryRowUp) {
+  ASSERT_TRUE(run("DRAWSHADERECTANGLE(0, 0, 10, 10, 0, 0, 0, 100, 100, 100, BOTTOMTOP)\n"));
+  Pixels p = pixels(Surface::kBacking);
+  for (int row = 0; row <= 10; ++row) EXPECT_EQ(p.at(5, row), RGB(100 - 10 * row, 100 - 10 * row, 100 - 10 * row)) << row;
+  EXPECT_EQ(p.at(5, 11), kWhite);
+}
+
 // --- Point lists ----------------------------------------------------------
 std::string points(int count, int x0, int y0) {
   std::string list;
