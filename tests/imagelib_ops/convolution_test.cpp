@@ -224,12 +224,13 @@ TEST(Convolution, PackedAndThreadedRunsAgree) {
   ImgSetThreadCount(1);
   Image single(ImgGaussianBlur(pic.get(), 1.2f, 0, nullptr, 0));
   ImgSetThreadCount(0);
-  ProgressLog::records().clear();
+  ProgressLog::clear();
   Image threaded(ImgGaussianBlur(pic.get(), 1.2f, 0, ProgressLog::record, 0));
   ASSERT_TRUE(single && threaded);
   EXPECT_EQ(imageColorSpace(threaded.get()), kColorRgb565);
   EXPECT_EQ(allBytes(single.get()), allBytes(threaded.get()));
   EXPECT_TRUE(ProgressLog::wellFormed());
+  EXPECT_TRUE(ProgressLog::allOnCallingThread());
 }
 
 }  // namespace

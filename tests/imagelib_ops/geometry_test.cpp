@@ -242,7 +242,7 @@ TEST(Geometry, WarpSamplesWhereTheMapperSays) {
 
 TEST(Geometry, ProgressOfAFreeRotation) {
   Image pic = testPicture(30, 20);
-  ProgressLog::records().clear();
+  ProgressLog::clear();
   Image out(ImgRotate(pic.get(), 10.0f, 0, ProgressLog::record, 0));
   ASSERT_TRUE(out);
   EXPECT_TRUE(ProgressLog::wellFormed());

@@ -176,13 +176,13 @@ TEST(PointOps, RefusalsGiveZero) {
 
 TEST(PointOps, ProgressIsWellFormedAndCanStop) {
   Image pic = testPicture(40, 30);
-  ProgressLog::records().clear();
+  ProgressLog::clear();
   Image out(ImgEqualize(pic.get(), 0, ProgressLog::record, 0));
   ASSERT_TRUE(out);
   EXPECT_TRUE(ProgressLog::wellFormed());
   EXPECT_EQ(ProgressLog::records().front().steps, 60);
 
-  ProgressLog::records().clear();
+  ProgressLog::clear();
   EXPECT_EQ(ImgInvert(pic.get(), 0, ProgressLog::stopAtFirstStep, 0), nullptr);
   EXPECT_EQ(ProgressLog::records().back().phase, kProgressEnd);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace optest {
 
@@ -134,7 +135,21 @@ std::vector<ProgressRecord>& ProgressLog::records() {
   return log;
 }
 
+namespace {
+std::thread::id loggingThread;
+bool foreignThread = false;
+}  // namespace
+
+void ProgressLog::clear() {
+  records().clear();
+  loggingThread = std::this_thread::get_id();
+  foreignThread = false;
+}
+
+bool ProgressLog::allOnCallingThread() { return !foreignThread; }
+
 int32_t ProgressLog::record(const ProgressRecord* r) {
+  if (std::this_thread::get_id() != loggingThread) foreignThread = true;
   records().push_back(*r);
   return 1;
 }

@@ -68,6 +68,9 @@ struct ProgressLog {
   static int32_t stopAtFirstStep(const imagelib::ProgressRecord* r);
   // True if the log is start(steps = n), n steps, end.
   static bool wellFormed();
+  // True if every record came on the thread that last cleared the log.
+  static bool allOnCallingThread();
+  static void clear();
 };
 
 }  // namespace optest
