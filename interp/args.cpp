@@ -30,15 +30,6 @@ namespace {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// What follows an @ constant up to the next separator is passed unread.
-void passConstantTail() {
-  for (;;) {
-    char c = *scriptCursor;
-    if (isBlankByte(c) || c == ')' || c == ',' || c == '{' || c == kEndMarker) return;
-    ++scriptCursor;
-  }
-}
-
 int32_t readNamedConstant() {
   clearErrorMessage();
   ++scriptCursor;  // '@'
@@ -201,6 +192,14 @@ bool parseArguments(const ArgElement* descriptor) {
 }
 
 // --- Single readers ---------------------------------------------------------
+
+void passConstantTail() {
+  for (;;) {
+    char c = *scriptCursor;
+    if (isBlankByte(c) || c == ')' || c == ',' || c == '{' || c == kEndMarker) return;
+    ++scriptCursor;
+  }
+}
 
 int32_t readIntegerValue() {
   char c = *scriptCursor;

@@ -154,6 +154,10 @@ extern int32_t coordinateMode;
 int32_t millimetresToPixelsX(int32_t x);
 int32_t millimetresToPixelsY(int32_t y);
 
+// After an @ constant: passes what follows up to the next blank, ')', ',',
+// '{' or the end marker, unread (so "@TRUE+1" is TRUE).
+void passConstantTail();
+
 // The named integer constants read after '@'.
 extern const KeywordEntry kNamedConstants[];
 

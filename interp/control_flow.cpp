@@ -83,6 +83,35 @@ int wordLength(const char* p) {
   return int(q - p);
 }
 
+// The `closer` word that ends the block whose body starts at `from`: blocks
+// opened by `opener` inside it are counted, both as whole words; literals
+// and comments are passed.  Null when the text ends first.
+char* findClosingWord(char* from, const char* opener, const char* closer) {
+  int nested = 0;
+  for (char* p = from;;) {
+    char c = *p;
+    if (c == kEndMarker) return nullptr;
+    if (c == '"') {
+      p = literalEnd(p);
+      continue;
+    }
+    if (c == '{') {
+      p = pastComment(p);
+      if (!p) return nullptr;
+      continue;
+    }
+    if (isIdentStartByte(c)) {
+      if (wordAt(p, opener)) {
+        ++nested;
+      } else if (wordAt(p, closer)) {
+        if (nested == 0) return p;
+        --nested;
+      }
+    }
+    p += isIdentByte(c) ? wordLength(p) : 1;
+  }
+}
+
 // --- Conditions --------------------------------------------------------------
 
 constexpr ArgElement kIntCondition[] = {kNumber, kCompare, kNumber, kEnd};
@@ -233,32 +262,7 @@ int endifCommand() {
 
 // --- WHILE -----------------------------------------------------------------------
 
-// The ENDWHILE that closes the loop whose body starts at `from`: nested
-// WHILE ... ENDWHILE pairs are counted as whole words, literals and
-// comments are passed.
-char* findEndWhile(char* from) {
-  int nested = 0;
-  for (char* p = from;;) {
-    char c = *p;
-    if (c == kEndMarker) return nullptr;
-    if (c == '"') {
-      p = literalEnd(p);
-      continue;
-    }
-    if (c == '{') {
-      p = pastComment(p);
-      if (!p) return nullptr;
-      continue;
-    }
-    if ((c == 'W' || c == 'w') && wordAt(p, "WHILE")) {
-      ++nested;
-    } else if ((c == 'E' || c == 'e') && wordAt(p, "ENDWHILE")) {
-      if (nested == 0) return p;
-      --nested;
-    }
-    p += isIdentByte(c) ? wordLength(p) : 1;
-  }
-}
+char* findEndWhile(char* from) { return findClosingWord(from, "WHILE", "ENDWHILE"); }
 
 void leaveWhileLevel() {
   WhileLevel& level = whileLevels[whileTop];
@@ -330,30 +334,7 @@ char* forExitAfter(char* next) {
   return q + wordLength(q);
 }
 
-// The NEXT that closes the loop whose body starts at `from`.
-char* findNext(char* from) {
-  int nested = 0;
-  for (char* p = from;;) {
-    char c = *p;
-    if (c == kEndMarker) return nullptr;
-    if (c == '"') {
-      p = literalEnd(p);
-      continue;
-    }
-    if (c == '{') {
-      p = pastComment(p);
-      if (!p) return nullptr;
-      continue;
-    }
-    if ((c == 'F' || c == 'f') && wordAt(p, "FOR")) {
-      ++nested;
-    } else if ((c == 'N' || c == 'n') && wordAt(p, "NEXT")) {
-      if (nested == 0) return p;
-      --nested;
-    }
-    p += isIdentByte(c) ? wordLength(p) : 1;
-  }
-}
+char* findNext(char* from) { return findClosingWord(from, "FOR", "NEXT"); }
 
 bool failFor(char* at) {
   recordError(34, at);

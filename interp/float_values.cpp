@@ -22,15 +22,6 @@ namespace {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Bytes after a constant, up to the next separator, are passed unread.
-void passConstantTail() {
-  for (;;) {
-    char c = *scriptCursor;
-    if (isBlankByte(c) || c == ')' || c == ',' || c == '{' || c == kEndMarker) return;
-    ++scriptCursor;
-  }
-}
-
 double readFloatConstant() {
   clearErrorMessage();
   ++scriptCursor;  // '@'

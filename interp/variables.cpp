@@ -61,48 +61,36 @@ FloatVariable* findFloat(uint32_t hash) {
   return floatIndex.find(hash, [](FloatVariable* v) { return compareWords(scriptCursor, v->name) == 0; });
 }
 
-NumericVariable* createNumeric(uint32_t hash) {
-  NumericVariable* fresh = allocateEntry<NumericVariable>();
+// Fills the store's empty last entry with the name at the cursor and
+// appends a new empty entry.  The empty entry's value is already zero.
+template <class Entry>
+Entry* appendVariable(Entry** tail, WordIndex<Entry>& index, uint32_t hash) {
+  Entry* fresh = allocateEntry<Entry>();
   if (!fresh) return nullptr;
-  NumericVariable* v = numericTail;
+  Entry* v = *tail;
   v->name = scriptCursor;
-  v->value = 0;
   v->next = fresh;
-  numericTail = fresh;
-  numericIndex.insert(hash, v);
+  *tail = fresh;
+  index.insert(hash, v);
   return v;
 }
+
+NumericVariable* createNumeric(uint32_t hash) { return appendVariable(&numericTail, numericIndex, hash); }
+FloatVariable* createFloat(uint32_t hash) { return appendVariable(&floatTail, floatIndex, hash); }
 
 StringVariable* createString(uint32_t hash) {
   MemHandle textBlock;
   char* text = allocateText("", 0, &textBlock);
   if (!text) return nullptr;
-  StringVariable* fresh = allocateEntry<StringVariable>();
-  if (!fresh) {
+  StringVariable* v = appendVariable(&stringTail, stringIndex, hash);
+  if (!v) {
     freeBlock(textBlock);
     return nullptr;
   }
-  StringVariable* v = stringTail;
-  v->name = scriptCursor;
   v->textBlock = textBlock;
   v->text = text;
   v->size = 1;
-  v->next = fresh;
-  fresh->previous = v;
-  stringTail = fresh;
-  stringIndex.insert(hash, v);
-  return v;
-}
-
-FloatVariable* createFloat(uint32_t hash) {
-  FloatVariable* fresh = allocateEntry<FloatVariable>();
-  if (!fresh) return nullptr;
-  FloatVariable* v = floatTail;
-  v->name = scriptCursor;
-  v->value = 0.0f;
-  v->next = fresh;
-  floatTail = fresh;
-  floatIndex.insert(hash, v);
+  v->next->previous = v;
   return v;
 }
 

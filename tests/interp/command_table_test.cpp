@@ -156,7 +156,9 @@ TEST(CommandTables, IndexGivesTheSameAnswersAsTheBinarySearch) {
     char* start = scriptBuffer + 1;
     KeywordHit hit = lookupKeyword(start);
     EXPECT_EQ(hit.kind, searchInDispatchOrder(start)) << word;
-    if (hit.row) EXPECT_EQ(compareWords(start, hit.row->keyword), 0) << word;
+    if (hit.row) {
+      EXPECT_EQ(compareWords(start, hit.row->keyword), 0) << word;
+    }
   }
 }
 
