@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "shell/runtime_binding.h"
@@ -113,9 +114,16 @@ TEST(Qrnbind, ParsesCanvasSizes) {
   }
 }
 
+// ctest runs each case as a process of its own, in parallel, and other test
+// runs may share the temporary folder: every case gets its own file names.
 class QrnbindCommand : public ::testing::Test {
  protected:
-  std::string path(const std::string& name) { return ::testing::TempDir() + "qrnbind_test_" + name; }
+  QrnbindCommand()
+      : prefix_(::testing::TempDir() + "qrnbind_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(std::random_device()()) + "_") {}
+
+  std::string path(const std::string& name) { return prefix_ + name; }
 
   void write(const std::string& name, const Bytes& bytes) {
     std::ofstream out(path(name), std::ios::binary);
@@ -137,6 +145,7 @@ class QrnbindCommand : public ::testing::Test {
     for (const char* name : {"qrn.exe", "script.qrn", "out.exe", "plain.exe"}) std::remove(path(name).c_str());
   }
 
+  const std::string prefix_;
   std::ostringstream out_, err_;
 };
 
