@@ -80,14 +80,26 @@ void mapRows(const ImageView& src, const ImageView& dst, int32_t samples, const 
   }
 }
 
-// Counts of each value per sample position of rows [y0, y1).
+// Counts of each value per sample position of rows [y0, y1).  Even and
+// odd pixels count into separate tables, so that runs of equal values do
+// not wait on one counter.
 template <typename Sample, int Samples>
 void countRowsOf(const ImageView& view, int32_t y0, int32_t y1, std::vector<uint32_t>* counts) {
+  const size_t values = counts[0].size();
+  std::vector<uint32_t> odd(values * Samples, 0);
   for (int32_t y = y0; y < y1; ++y) {
     const auto* in = reinterpret_cast<const Sample*>(view.row(y));
-    for (int32_t x = 0, n = view.width(); x < n; ++x, in += Samples)
+    int32_t x = 0, n = view.width();
+    for (; x + 1 < n; x += 2, in += 2 * Samples)
+      for (int s = 0; s < Samples; ++s) {
+        ++counts[s][in[s]];
+        ++odd[s * values + in[Samples + s]];
+      }
+    if (x < n)
       for (int s = 0; s < Samples; ++s) ++counts[s][in[s]];
   }
+  for (int s = 0; s < Samples; ++s)
+    for (size_t v = 0; v < values; ++v) counts[s][v] += odd[s * values + v];
 }
 
 template <typename Sample>
