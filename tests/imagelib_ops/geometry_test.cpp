@@ -235,9 +235,48 @@ TEST(Geometry, WarpSamplesWhereTheMapperSays) {
   Image between(ImgWarp(img.get(), nullptr, half, kInterpolateBilinear, nullptr, 0));
   ImageView v(between.get());
   EXPECT_EQ(v.row(1)[3 * 2 + 1], 2);  // (1 + 2) / 2 rounded up: 1.5 -> 2
+  // Every interpolation reproduces the source at whole-pixel positions.
+  auto identity = [](void*, int32_t count, int32_t row, int32_t* x, int32_t* y) -> int32_t {
+    for (int32_t i = 0; i < count; ++i) x[i] = i << kWarpFractionBits, y[i] = row << kWarpFractionBits;
+    return count;
+  };
+  Image pic = testPicture(9, 7);
+  for (uint32_t mode : {kInterpolateNearest, kInterpolateBilinear, kInterpolateBicubic}) {
+    Image same(ImgWarp(pic.get(), nullptr, identity, mode, nullptr, 0));
+    EXPECT_EQ(allBytes(same.get()), allBytes(pic.get())) << mode;
+  }
+  // Bicubic reproduces a linear ramp half-way between pixels.
+  Image ramp = makeImage(8, 1, kColorRgb24, [](int32_t x, int32_t, int32_t) { return uint8_t(20 * x); });
+  auto shiftRight = [](void*, int32_t count, int32_t row, int32_t* x, int32_t* y) -> int32_t {
+    for (int32_t i = 0; i < count; ++i) x[i] = (i << kWarpFractionBits) + (1 << (kWarpFractionBits - 1)), y[i] = row << kWarpFractionBits;
+    return count;
+  };
+  Image cubic(ImgWarp(ramp.get(), nullptr, shiftRight, kInterpolateBicubic, nullptr, 0));
+  EXPECT_EQ(rowBytes(cubic.get(), 0)[3 * 3], 70);  // between 60 and 80
   auto shortMapper = [](void*, int32_t count, int32_t, int32_t*, int32_t*) -> int32_t { return count - 1; };
   EXPECT_EQ(ImgWarp(img.get(), nullptr, shortMapper, 0, nullptr, 0), nullptr);
   EXPECT_EQ(ImgWarp(img.get(), nullptr, nullptr, 0, nullptr, 0), nullptr);
+}
+
+TEST(Geometry, FreeRotationOfEveryFormat) {
+  for (ColorSpaceCode space : {kColorGrayscale, kColorRgb555, kColorRgb565, kColorRgb32, kColorCmyk, kColorCieLab,
+                               kColorGray16, kColorRgb48, kColorIndexed, kColorIndexed4, kColorMono}) {
+    Image src(imageCreate(21, 15, space));
+    {
+      ImageView v(src.get());
+      for (int32_t y = 0; y < 15; ++y)
+        for (uint32_t i = 0; i < v.stride(); ++i) v.row(y)[i] = uint8_t(i * 7 + y * 3);
+    }
+    Image turned(ImgRotate(src.get(), 30.0f, 0, nullptr, 0));
+    ASSERT_TRUE(turned) << space;
+    EXPECT_EQ(imageColorSpace(turned.get()), imageColorSpace(src.get())) << space;
+    ImageView v(turned.get());
+    EXPECT_EQ(v.width(), 26) << space;  // ceil(21 cos 30 + 15 sin 30)
+    EXPECT_EQ(v.height(), 24) << space;
+  }
+  Image thin = testPicture(1, 9);
+  Image turned(ImgRotate(thin.get(), 45.0f, kInterpolateBicubic, nullptr, 0));
+  EXPECT_TRUE(turned);
 }
 
 TEST(Geometry, ProgressOfAFreeRotation) {
