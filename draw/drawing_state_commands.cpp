@@ -97,18 +97,9 @@ int getMapModeCommand() {
   return 1;
 }
 
-using PointSetter = BOOL(WINAPI*)(HDC, int, int, LPPOINT);
-using SizeSetter = BOOL(WINAPI*)(HDC, int, int, LPSIZE);
-
-template <PointSetter set>
-int setPointCommand() {
-  set(drawSurfaces.backingDC, argInt(0), argInt(1), nullptr);
-  set(drawSurfaces.windowDC, argInt(0), argInt(1), nullptr);
-  return 1;
-}
-
-template <SizeSetter set>
-int setSizeCommand() {
+// SetWindowOrgEx, SetWindowExtEx, SetViewportOrgEx or SetViewportExtEx.
+template <auto set>
+int setPairCommand() {
   set(drawSurfaces.backingDC, argInt(0), argInt(1), nullptr);
   set(drawSurfaces.windowDC, argInt(0), argInt(1), nullptr);
   return 1;
@@ -233,11 +224,11 @@ constexpr CommandRow kRows[] = {
     {"SETMAPMODE", CommandTable::kMain, kSetMapModeArgs, setMapModeCommand, kNoFacts},
     {"SETROPCODE", CommandTable::kMain, kSetRopCodeArgs, setRopCodeCommand, kNoFacts},
     {"SETTEXTSPACING", CommandTable::kMain, kOneVariableArgs, setTextSpacingCommand, kNoFacts},
-    {"SETVIEWPORTEXTENT", CommandTable::kMain, kTwoNumberArgs, setSizeCommand<SetViewportExtEx>, kNoFacts},
-    {"SETVIEWPORTORIGIN", CommandTable::kMain, kTwoNumberArgs, setPointCommand<SetViewportOrgEx>, kNoFacts},
+    {"SETVIEWPORTEXTENT", CommandTable::kMain, kTwoNumberArgs, setPairCommand<SetViewportExtEx>, kNoFacts},
+    {"SETVIEWPORTORIGIN", CommandTable::kMain, kTwoNumberArgs, setPairCommand<SetViewportOrgEx>, kNoFacts},
     {"SETWINDOW", CommandTable::kMain, kSetWindowArgs, setWindowCommand, kNoFacts},
-    {"SETWINDOWEXTENT", CommandTable::kMain, kTwoNumberArgs, setSizeCommand<SetWindowExtEx>, kNoFacts},
-    {"SETWINDOWORIGIN", CommandTable::kMain, kTwoNumberArgs, setPointCommand<SetWindowOrgEx>, kNoFacts},
+    {"SETWINDOWEXTENT", CommandTable::kMain, kTwoNumberArgs, setPairCommand<SetWindowExtEx>, kNoFacts},
+    {"SETWINDOWORIGIN", CommandTable::kMain, kTwoNumberArgs, setPairCommand<SetWindowOrgEx>, kNoFacts},
     {"USEBACKGROUND", CommandTable::kMain, kUseBackgroundArgs, useBackgroundCommand, kNoFacts},
     {"USECAPTION", CommandTable::kMain, kUseCaptionArgs, useCaptionCommand, kNoFacts},
     {"USECOORDINATES", CommandTable::kMain, kUseCoordinatesArgs, useCoordinatesCommand, kNoFacts},

@@ -82,6 +82,22 @@ TEST_F(DrawingState, SurfacesAreTakenOncePerLoopEntryAndNest) {
   EXPECT_EQ(drawSurfaces.useCount, 0);
 }
 
+TEST_F(DrawingState, TheDisplayPaletteIsRealisedInBothContextsAndPutBack) {
+  LOGPALETTE grey = {0x300, 1, {{128, 128, 128, 0}}};
+  HPALETTE palette = CreatePalette(&grey);
+  ASSERT_NE(palette, nullptr);
+  displayPalette = palette;
+  beginDrawing();
+  EXPECT_EQ(GetCurrentObject(drawSurfaces.windowDC, OBJ_PAL), palette);
+  EXPECT_EQ(GetCurrentObject(drawSurfaces.backingDC, OBJ_PAL), palette);
+  HDC backing = drawSurfaces.backingDC;
+  endDrawing();
+  EXPECT_EQ(GetObjectType(backing), 0u);
+  displayPalette = nullptr;
+  // Deletable again: no context holds it any more.
+  EXPECT_TRUE(DeleteObject(palette));
+}
+
 TEST_F(DrawingState, PenBrushAndBackgroundReachBothSurfaces) {
   ASSERT_TRUE(w.start(
       "USECOORDINATES(PIXEL)\n"
@@ -184,8 +200,10 @@ TEST_F(DrawingState, MetricCoordinatesUntilPixelModeIsChosen) {
   ASSERT_TRUE(w.start("USEBRUSH(SOLID, 0, 0, 255)\nTESTFILL(10, 10, 20, 20, A)\nEND"));
   int x = 10 * displayMetrics.horzRes / displayMetrics.horzSize;
   int y = 10 * displayMetrics.vertRes / displayMetrics.vertSize;
+  ASSERT_GT(x, 12);  // millimetres are larger than pixels on any screen here
   EXPECT_EQ(w.backingPixel(x + 2, y + 2), kBlue);
-  if (x > 12) EXPECT_EQ(w.backingPixel(11, 11), kWhite);
+  EXPECT_EQ(w.backingPixel(x - 2, y - 2), kWhite);
+  EXPECT_EQ(w.backingPixel(11, 11), kWhite);
 }
 
 TEST_F(DrawingState, TextSpacingFollowsTheDrawMode) {

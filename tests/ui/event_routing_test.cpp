@@ -77,7 +77,7 @@ TEST_F(EventRouting, MessageAndKeyStateSelectTheMouseKind) {
       lastY = y;
     }
     EXPECT_EQ(w.number("kind"), lastKind) << "message " << c.message << " keys " << c.keys;
-    if (lastY) EXPECT_EQ(w.number("y"), lastY);
+    EXPECT_EQ(w.number("y"), lastY);
     ++y;
   }
   EXPECT_FALSE(w.ended());
@@ -369,6 +369,21 @@ TEST_F(EventRouting, CtrlBreakAsksAndNoOffersTheKeyToTheScript) {
   EXPECT_EQ(w.boxes()[0].style, kMbYesNo | kMbIconWarning | kMbDefButton2);
   EXPECT_TRUE(IsWindow(w.window()));
   EXPECT_EQ(w.number("ran"), 1);
+}
+
+TEST_F(EventRouting, CtrlBreakConfirmedDestroysTheWindowAndEndsTheProgram) {
+  ASSERT_TRUE(w.start("WAITINPUT()"));
+  // A secondary window stands in for the main one: its destruction ends
+  // the program just the same.
+  HWND window = CreateWindowExA(0, kToolWindowClass, "t", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                appInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  w.host().replies.push_back(kIdYes);
+  SendMessageA(window, WM_KEYDOWN, VK_CANCEL, 0);
+  EXPECT_FALSE(IsWindow(window));
+  MSG quit;
+  EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(scriptBuffer, nullptr);  // the shutdown release ran
 }
 
 // Records what the plugged-in resolvers and updaters were offered.
