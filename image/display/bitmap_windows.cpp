@@ -88,6 +88,8 @@ SCROLLINFO scrollState(int min, int max, int page, int position) {
   return info;
 }
 
+// The bars keep a position only up to max - page + 1: the states are read
+// back so clicks map through the positions the window really shows.
 void writeScrollStates(BitmapWindowSlot& slot, bool verticalFirst) {
   slot.horizontal.fMask = SIF_ALL;
   slot.vertical.fMask = SIF_ALL;
@@ -98,6 +100,8 @@ void writeScrollStates(BitmapWindowSlot& slot, bool verticalFirst) {
     SetScrollInfo(slot.window, SB_HORZ, &slot.horizontal, FALSE);
     SetScrollInfo(slot.window, SB_VERT, &slot.vertical, TRUE);
   }
+  GetScrollInfo(slot.window, SB_HORZ, &slot.horizontal);
+  GetScrollInfo(slot.window, SB_VERT, &slot.vertical);
 }
 
 // The maximum of one bar: nothing to scroll while the window is larger
