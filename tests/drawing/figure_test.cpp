@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
-#include "tests/support/test_host.h"
 
 namespace qrn::testing {
 namespace {
