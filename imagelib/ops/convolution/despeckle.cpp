@@ -6,6 +6,10 @@
 // amounts fail.  Edges clamped (neighbourhood.h).  Exact: no rounding.
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "filter_support.h"
 #include "imagelib/ops.h"
 #include "neighbourhood.h"
@@ -15,10 +19,19 @@ namespace {
 
 using namespace ops;
 
+inline uint16_t lower(uint16_t a, uint16_t b) { return std::min(a, b); }
+inline uint16_t upper(uint16_t a, uint16_t b) { return std::max(a, b); }
+inline uint8_t lower(uint8_t a, uint8_t b) { return std::min(a, b); }
+inline uint8_t upper(uint8_t a, uint8_t b) { return std::max(a, b); }
+#ifdef __SSE2__
+inline __m128i lower(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+inline __m128i upper(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+#endif
+
 template <typename T>
 inline void order(T& a, T& b) {
-  T lo = std::min(a, b);
-  b = std::max(a, b);
+  T lo = lower(a, b);
+  b = upper(a, b);
   a = lo;
 }
 
@@ -32,6 +45,28 @@ inline T median9(T p0, T p1, T p2, T p3, T p4, T p5, T p6, T p7, T p8) {
   return p4;
 }
 
+// 16 byte samples at once: the same network on vectors, then the same
+// threshold test through saturating differences.  Returns how many
+// samples it did (a multiple of 16).
+size_t despeckleBytes(const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t s, int32_t threshold, size_t n,
+                      uint8_t* out) {
+  size_t i = 0;
+#ifdef __SSE2__
+  auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  const __m128i limit = _mm_set1_epi8(char(uint8_t(threshold)));
+  for (; i + 16 <= n; i += 16) {
+    __m128i centre = load(b + i);
+    __m128i m = median9(load(a + i - s), load(a + i), load(a + i + s), load(b + i - s), centre, load(b + i + s),
+                        load(c + i - s), load(c + i), load(c + i + s));
+    __m128i difference = _mm_or_si128(_mm_subs_epu8(centre, m), _mm_subs_epu8(m, centre));
+    __m128i keep = _mm_cmpeq_epi8(_mm_subs_epu8(difference, limit), _mm_setzero_si128());
+    __m128i result = _mm_or_si128(_mm_and_si128(keep, centre), _mm_andnot_si128(keep, m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+  }
+#endif
+  return i;
+}
+
 template <typename Sample>
 void despeckleBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t amount, int32_t y0,
                    int32_t y1) {
@@ -43,7 +78,9 @@ void despeckleBand(const ImageView& src, const ImageView& dst, int32_t samples, 
     const Sample* b = rows.centred(y);
     const Sample* c = rows.centred(y + 1);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    if constexpr (sizeof(Sample) == 1) i = despeckleBytes(a, b, c, s, threshold, n, out);
+    for (; i < n; ++i) {
       Sample m = median9(a[i - s], a[i], a[i + s], b[i - s], b[i], b[i + s], c[i - s], c[i], c[i + s]);
       int32_t difference = int32_t(b[i]) - int32_t(m);
       out[i] = (difference > threshold || -difference > threshold) ? m : b[i];
