@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "draw/drawing_state.h"
 #include "draw/surface_rules.h"
 #include "interp/args.h"
@@ -66,6 +68,46 @@ TEST_F(Repaint, RepaintCopiesWithTheStoredRasterOperation) {
   w.send(kRunMessage);
   EXPECT_EQ(w.windowPixel(40, 40), RGB(255, 255, 0));
   EXPECT_EQ(w.windowPixel(100, 100), RGB(0, 0, 0));
+}
+
+TEST_F(Repaint, EveryRasterOperationIsPassedToTheCopy) {
+  constexpr COLORREF kWindow = RGB(0x0F, 0xF0, 0x55), kCanvas = RGB(0x33, 0x3C, 0xA5);
+  auto bits = [](auto op) {  // applies op per channel to (source, destination)
+    COLORREF c = 0;
+    for (int shift : {0, 8, 16}) c |= COLORREF(op((kCanvas >> shift) & 0xFF, (kWindow >> shift) & 0xFF) & 0xFF) << shift;
+    return c;
+  };
+  struct Case {
+    const char* keyword;
+    COLORREF expected;
+  } cases[] = {
+      {"BLACKNESS", RGB(0, 0, 0)},
+      {"SRCAND", bits([](unsigned s, unsigned d) { return s & d; })},
+      {"SRCINVERT", bits([](unsigned s, unsigned d) { return s ^ d; })},
+      {"SRCPAINT", bits([](unsigned s, unsigned d) { return s | d; })},
+      {"SRCCOPY", kCanvas},
+      {"NOTSRCCOPY", bits([](unsigned s, unsigned) { return ~s; })},
+      {"SRCERASE", bits([](unsigned s, unsigned d) { return s & ~d; })},
+      {"DSTINVERT", bits([](unsigned, unsigned d) { return ~d; })},
+      {"NOTSRCERASE", bits([](unsigned s, unsigned d) { return ~(s | d); })},
+      {"MERGECOPY", kCanvas},  // with the window's default white brush
+      {"MERGEPAINT", bits([](unsigned s, unsigned d) { return ~s | d; })},
+      {"WHITENESS", RGB(255, 255, 255)},
+      {"DSTCOPY", kWindow},
+      // Not a raster operation of Windows; passed on all the same, its
+      // operation index (bits 16 to 23) is that of BLACKNESS.
+      {"FOREGND", RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    drawingState.rasterOperation = SRCCOPY;
+    w.fillBacking(kWindow);
+    w.send(WM_PAINT);
+    w.pump(20);
+    ASSERT_EQ(w.windowPixel(30, 30), kWindow);
+    w.fillBacking(kCanvas);
+    ASSERT_TRUE(w.start(std::string("SETROPCODE(") + c.keyword + ")\nREDRAW\nWAITINPUT()"));
+    EXPECT_EQ(w.windowPixel(30, 30), c.expected) << c.keyword;
+  }
 }
 
 }  // namespace
