@@ -19,6 +19,8 @@ namespace {
 class Win32Shell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The record ships unbound: start-up's first step makes that 0.
+    normaliseRuntimeBinding();
     installWin32Host(GetModuleHandleA(nullptr));
     ASSERT_TRUE(registerWindowClasses());
   }
