@@ -9,7 +9,8 @@
 // the error Floyd-Steinberg fashion.  INDEXED (`colours` 2..256, others mean
 // 256) and the 4-bit format (16 colours) get an exact or median-cut palette
 // and the dithering of quantize.h.  Other targets ignore `dither`.
-// Converting to the image's own format returns a copy.
+// Converting to the image's own format returns a copy.  `option` is
+// accepted as callers pass it (1); no other options exist.
 #include <algorithm>
 #include <mutex>
 #include <vector>
