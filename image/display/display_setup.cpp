@@ -26,7 +26,16 @@ PaletteHandle createGdiPalette(const PaletteColour* colours, int count) {
   return CreatePalette(palette);
 }
 
-void destroyGdiPalette(PaletteHandle palette) { DeleteObject(static_cast<HPALETTE>(palette)); }
+// The drawing contexts may still hold the palette (they realise the current
+// image's palette while the script runs): it must leave them to be deleted.
+void destroyGdiPalette(PaletteHandle handle) {
+  auto* palette = static_cast<HPALETTE>(handle);
+  auto* standard = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  for (HDC dc : {drawSurfaces.windowDC, drawSurfaces.backingDC})
+    if (dc && GetCurrentObject(dc, OBJ_PAL) == palette) SelectPalette(dc, standard, FALSE);
+  if (displayPalette == palette) displayPalette = nullptr;
+  DeleteObject(palette);
+}
 
 int readGdiPalette(PaletteHandle palette, PaletteColour* colours, int capacity) {
   PALETTEENTRY entries[256];
