@@ -24,8 +24,24 @@ namespace {
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
+// TESTMODAL stands in for a command that shows a dialog: it lets the
+// thread's messages through while it runs, and a RunMessage is waiting.
+int testModalCommand() {
+  PostMessageA(mainWindow, kRunMessage, 0, 0);
+  MSG msg;
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 100) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(1);
+  }
+  return 1;
+}
+
+constexpr CommandRow kTestRows[] = {{"TESTMODAL", CommandTable::kSpecial, nullptr, testModalCommand, kNoFacts}};
+
 class EventRouting : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { installWindowTables({commandSet("test dialogs", kTestRows)}); }
   ScriptWindow w;
 };
 
@@ -384,6 +400,22 @@ TEST_F(EventRouting, CtrlBreakConfirmedDestroysTheWindowAndEndsTheProgram) {
   MSG quit;
   EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(scriptBuffer, nullptr);  // the shutdown release ran
+}
+
+// A host that ends the script as the program does: by destroying the main
+// window, whose WM_DESTROY releases everything.
+class EndingHost : public TestHost {
+ public:
+  void destroyMainWindow() override { DestroyWindow(mainWindow); }
+};
+
+TEST_F(EventRouting, ARunInsideADialogThatEndsTheScriptStopsTheOuterRun) {
+  EndingHost ending;
+  ASSERT_TRUE(w.start("TESTMODAL\nEND\nDEBUGMSGBOX(\"the outer run went on\")"));
+  EXPECT_FALSE(IsWindow(w.window()));
+  EXPECT_EQ(scriptBuffer, nullptr);
+  EXPECT_TRUE(ending.boxes.empty());
+  EXPECT_EQ(drawSurfaces.useCount, 0);
 }
 
 // Records what the plugged-in resolvers and updaters were offered.
