@@ -2,6 +2,7 @@
 
 #include "draw/drawing_state.h"
 #include "image/list/image_list.h"
+#include "imagelib/ops.h"
 
 namespace qrn {
 
@@ -15,10 +16,53 @@ SourceRect wholeCurrentImage() {
   return h ? SourceRect{0, 0, h->biWidth, h->biHeight} : SourceRect{0, 0, 0, 0};
 }
 
+namespace {
+
+bool gdiCanDraw(const imagelib::DibHeader& h) {
+  switch (h.biCompression) {
+    case imagelib::kCompressRgb:
+    case imagelib::kCompressBitfields:
+    case imagelib::kCompressRle8:
+    case imagelib::kCompressRle4: return true;
+    default: return false;
+  }
+}
+
+// Formats of the library that GDI cannot draw (16-bit gray, RGB48, CMYK,
+// CIELAB) are shown through a 24-bit copy.
+class DrawableCopy {
+ public:
+  explicit DrawableCopy(imagelib::DibHeader* header) {
+    if (gdiCanDraw(*header)) {
+      header_ = header;
+      return;
+    }
+    copy_ = imagelib::ImgConvertColorSpace(currentImage.image, imagelib::kColorNone, imagelib::kColorRgb24,
+                                           imagelib::kDitherNone, 256, 1, 0);
+    header_ = static_cast<imagelib::DibHeader*>(imagelib::memLock(copy_));
+  }
+  ~DrawableCopy() {
+    if (!copy_) return;
+    imagelib::memUnlock(copy_);
+    imagelib::imageFree(copy_);
+  }
+  DrawableCopy(const DrawableCopy&) = delete;
+  DrawableCopy& operator=(const DrawableCopy&) = delete;
+  imagelib::DibHeader* header() const { return header_; }
+
+ private:
+  imagelib::ImageHandle copy_ = nullptr;
+  imagelib::DibHeader* header_ = nullptr;
+};
+
+}  // namespace
+
 void drawCurrentImage(HDC dc, int x, int y, int width, int height, const SourceRect& source, int stretchMode,
                       DWORD rop) {
-  imagelib::DibHeader* header = currentImage.header;
-  if (!dc || !header) return;
+  if (!dc || !currentImage.header) return;
+  DrawableCopy drawable(currentImage.header);
+  imagelib::DibHeader* header = drawable.header();
+  if (!header) return;
   auto* palette = static_cast<HPALETTE>(currentImage.palette);
   HPALETTE previous = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
   if (palette) RealizePalette(dc);

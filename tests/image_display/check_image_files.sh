@@ -48,6 +48,7 @@ reference drawn_into -size 20x10 xc:black rgb.bmp -composite
 check_same out_plain.bmp big.bmp
 check_same out_preview.bmp big.bmp
 check_same out_ext.bmp big.bmp
+check_same out_gray16.bmp gray16.png
 check_same out_sized.bmp ref_sized.png
 check_same out_zoomed.bmp ref_zoomed.png
 check_same out_zoomed_edge.bmp ref_zoomed_edge.png

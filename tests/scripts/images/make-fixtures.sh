@@ -9,6 +9,7 @@
 #   wide.bmp   200 x 100, 24 bits: #336699 with a red 10 x 10 top-left square
 #   key.bmp    8 x 8, 24 bits: magenta with a green 4 x 4 square at (2, 2)
 #   mono.bmp   8 x 8, 1 bit (checkerboard)
+#   gray16.png 32 x 8, 16-bit gray ramp (every level a multiple of 257)
 #   notimage.txt  text
 set -e
 out=$1
@@ -22,4 +23,5 @@ $convert -seed 7 -size 64x48 plasma:fractal -type TrueColor "BMP3:$out/big.bmp"
 $convert -size 200x100 xc:'#336699' -fill red -draw 'rectangle 0,0 9,9' -type TrueColor "BMP3:$out/wide.bmp"
 $convert -size 8x8 xc:magenta -fill '#00ff00' -draw 'rectangle 2,2 5,5' -type TrueColor "BMP3:$out/key.bmp"
 $convert -size 8x8 pattern:checkerboard -type Bilevel "BMP3:$out/mono.bmp"
+$convert -size 32x8 gradient:black-white -colorspace Gray -depth 8 -define png:bit-depth=16 "PNG:$out/gray16.png"
 printf 'This is not an image.\r\n' > "$out/notimage.txt"
