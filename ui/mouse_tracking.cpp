@@ -21,8 +21,9 @@ bool outside(const RECT& area, int x, int y) {
   return x < area.left || x > area.right || y < area.top || y > area.bottom;
 }
 
-// Scaled in 64 bits and wrapped to 32, as the 32-bit arithmetic would.
-int32_t scaled(int64_t value, int32_t divisor) { return int32_t((value) / divisor); }
+// Offset, multiplier and divisor applied in 64 bits, so no intermediate
+// overflows, then truncated to the 32 bits the report shows.
+int32_t scaled(int64_t value, int32_t divisor) { return int32_t(value / divisor); }
 
 void deleteClipRegion() {
   if (mouseReport.clipRegion) DeleteObject(mouseReport.clipRegion);
