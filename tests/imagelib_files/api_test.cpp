@@ -74,6 +74,38 @@ TEST(LoadProgress, ReportsStartStepsEndAndCanCancel) {
   ProgressLog::stopAfter = -1;
 }
 
+TEST(SaveProgress, ReportsAndCancelsLeavingNoFile) {
+  Image image(randomImage(40, 300, kColorRgb24, 8));
+  for (int32_t format : {int32_t(kFormatBmp), int32_t(kFormatPng), int32_t(kFormatJpeg), int32_t(kFormatTiff)}) {
+    ProgressLog::records.clear();
+    ProgressLog::stopAfter = -1;
+    const std::string path = scratch("progress");
+    SaveDescriptor desc;
+    ASSERT_TRUE(ImgSaveInit(&desc, 0, image.get(), 0, kSaveSourceImage));
+    if (format == kFormatTiff)
+      ASSERT_TRUE(ImgSaveSetTiff(&desc, kTiffDeflate, 0, kTiffLittleEndian, 0, 0, 0, 0, 0, 0));
+    else
+      ASSERT_TRUE(ImgSaveSetFormat(&desc, format, 0));
+    ASSERT_TRUE(ImgSaveSetProgress(&desc, ProgressLog::callback, 0));
+    EXPECT_TRUE(ImgSaveWrite(path.c_str(), &desc)) << format;
+    ASSERT_GE(ProgressLog::records.size(), 2u) << format;
+    EXPECT_EQ(ProgressLog::records.front().phase, kProgressStart);
+    EXPECT_EQ(ProgressLog::records.front().steps, 300);
+    EXPECT_EQ(ProgressLog::records.back().phase, kProgressEnd);
+
+    // Stopped at the start, or (the library encoders report rows) mid-way.
+    for (int32_t stopAfter : {1, format == kFormatBmp ? 1 : 3}) {
+      ProgressLog::records.clear();
+      ProgressLog::stopAfter = stopAfter;
+      const std::string cancelled = scratch("cancelled");
+      EXPECT_FALSE(ImgSaveWrite(cancelled.c_str(), &desc)) << format << "/" << stopAfter;
+      EXPECT_FALSE(fileExists(cancelled)) << format << "/" << stopAfter;
+    }
+    ImgSaveRelease(&desc);
+  }
+  ProgressLog::stopAfter = -1;
+}
+
 TEST(Preview, FitsTheBoxAndKeepsProportions) {
   Image big(randomImage(600, 300, kColorRgb24, 5));
   const std::string path = scratch("big.bmp");
