@@ -140,9 +140,9 @@ constexpr KeywordEntry kWindowStyles[] = {{"NOCAPTION_NOSIZE", 0x54B00000},
                                           {"CAPTION_NOSIZE", 0x54F00000},
                                           {"CAPTION_SIZE", 0x54F40000},
                                           {nullptr, 0}};
-constexpr ArgElement kDrawBitmapWindowArgs[] = {kOpen,  kCoordinate,               kComma, kCoordinate,
-                                                kComma, kString,                   kComma, keywordArg(kWindowStyles),
-                                                kComma, kNumVariable,              kClose, kEnd};
+constexpr ArgElement kDrawBitmapWindowArgs[] = {kOpen,  kCoordinate,  kComma, kCoordinate,
+                                                kComma, kString,      kComma, keywordArg(kWindowStyles),
+                                                kComma, kNumVariable, kClose, kEnd};
 
 int drawBitmapWindowCommand() {  // slots: 0-3 rectangle, 4-5 name, 6 style, 7 number
   NumericVariable* number = argNumVar(7);
@@ -154,9 +154,9 @@ int drawBitmapWindowCommand() {  // slots: 0-3 rectangle, 4-5 name, 6 style, 7 n
   if (index < 0 || std::strlen(name) >= kBitmapWindowNameSize) return 1;
   const int x1 = argInt(0), y1 = argInt(1), width = argInt(2) - x1, height = argInt(3) - y1;
   const int32_t windowNumber = kFirstBitmapWindowNumber + index;
-  HWND window = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW, kBitmapWindowClass, name, DWORD(argInt(6)), x1,
-                                y1, width, height, mainWindow, reinterpret_cast<HMENU>(intptr_t(windowNumber)),
-                                appInstance, nullptr);
+  HWND window =
+      CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW, kBitmapWindowClass, name, DWORD(argInt(6)), x1, y1, width,
+                      height, mainWindow, reinterpret_cast<HMENU>(intptr_t(windowNumber)), appInstance, nullptr);
   if (!window) return 1;
   BitmapWindowSlot& slot = bitmapWindowTable.slots[index];
   slot.number = windowNumber;
@@ -205,8 +205,9 @@ int closeBitmapWindowCommand() {
 
 // --- ZOOMBITMAPWINDOW ---------------------------------------------------------------------
 constexpr KeywordEntry kZoomModes[] = {{"RELATIVE", 0}, {"ABSOLUTE", 1}, {"INCREMENT", 2}, {nullptr, 0}};
-constexpr ArgElement kZoomArgs[] = {kOpen,  kNumber,  kComma, kString,               kComma, kCoordinate,
-                                    kComma, kNumber,  kComma, keywordArg(kZoomModes), kClose, kEnd};
+constexpr ArgElement kZoomArgs[] = {kOpen,       kNumber, kComma,  kString, kComma,
+                                    kCoordinate, kComma,  kNumber, kComma,  keywordArg(kZoomModes),
+                                    kClose,      kEnd};
 
 int zoomBitmapWindowCommand() {  // slots: 0 number, 1-2 name, 3 cx, 4 cy, 5 amount, 6 mode
   BitmapWindowSlot* slot = slotOfNumber(argInt(0));
@@ -267,10 +268,11 @@ int flashBmWindowCommand() {
 }
 
 // --- DRAWBITMAPPOINT ------------------------------------------------------------------------------
-constexpr KeywordEntry kPointShapes[] = {{"CROSS", 0}, {"PLUS", 1},    {"CIRCLE", 2}, {"DIAMOND", 3},
-                                         {"BOX", 4},   {"DOT", 5},     {nullptr, 0}};
-constexpr ArgElement kDrawPointArgs[] = {kOpen,  kNumber, kComma, kString,      kComma, kCoordinate, kComma,
-                                         keywordArg(kPointShapes), kComma, kNumVariable, kClose, kEnd};
+constexpr KeywordEntry kPointShapes[] = {{"CROSS", 0}, {"PLUS", 1}, {"CIRCLE", 2}, {"DIAMOND", 3},
+                                         {"BOX", 4},   {"DOT", 5},  {nullptr, 0}};
+constexpr ArgElement kDrawPointArgs[] = {kOpen,  kNumber,      kComma, kString,
+                                         kComma, kCoordinate,  kComma, keywordArg(kPointShapes),
+                                         kComma, kNumVariable, kClose, kEnd};
 
 COLORREF penColour() {
   LOGPEN pen = {};

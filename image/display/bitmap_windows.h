@@ -13,10 +13,10 @@ constexpr int kBitmapWindowCount = 4;
 constexpr size_t kBitmapWindowNameSize = 256;
 
 struct BitmapWindowSlot {
-  int32_t number;   // 4001 + slot index, 0 when free
-  HWND window;      // 0 when free
+  int32_t number;  // 4001 + slot index, 0 when free
+  HWND window;     // 0 when free
   char name[kBitmapWindowNameSize];
-  float zoom;       // 1.0 when free
+  float zoom;  // 1.0 when free
   SCROLLINFO vertical;
   SCROLLINFO horizontal;
 };

@@ -55,11 +55,13 @@ int drawSizedBitmapCommand() {  // slots: 0-3 rectangle, 4-5 name
   return 1;
 }
 
-constexpr KeywordEntry kStretchModes[] = {
-    {"BLACKONWHITE", BLACKONWHITE}, {"WHITEONBLACK", WHITEONBLACK}, {"COLORONCOLOR", COLORONCOLOR},
-    {"HALFTONE", HALFTONE},         {nullptr, 0}};
-constexpr ArgElement kDrawBitmapExtArgs[] = {kOpen,  kCoordinate,               kComma, kString,
-                                             kComma, keywordArg(kStretchModes), kClose, kEnd};
+constexpr KeywordEntry kStretchModes[] = {{"BLACKONWHITE", BLACKONWHITE},
+                                          {"WHITEONBLACK", WHITEONBLACK},
+                                          {"COLORONCOLOR", COLORONCOLOR},
+                                          {"HALFTONE", HALFTONE},
+                                          {nullptr, 0}};
+constexpr ArgElement kDrawBitmapExtArgs[] = {kOpen,  kCoordinate, kComma, kString, kComma, keywordArg(kStretchModes),
+                                             kClose, kEnd};
 
 // What the window shows of the drawing is final: no repaint over it.
 void validateOnWindow(HDC dc, int left, int top, int right, int bottom) {
@@ -79,8 +81,8 @@ int drawBitmapExtCommand() {  // slots: 0 x, 1 y, 2-3 name, 4 stretch mode
   return 1;
 }
 
-constexpr ArgElement kDrawSizedExtArgs[] = {kOpen,   kCoordinate, kComma, kCoordinate, kComma, kString,
-                                            kComma,  keywordArg(kStretchModes), kClose, kEnd};
+constexpr ArgElement kDrawSizedExtArgs[] = {
+    kOpen, kCoordinate, kComma, kCoordinate, kComma, kString, kComma, keywordArg(kStretchModes), kClose, kEnd};
 
 int drawSizedBitmapExtCommand() {  // slots: 0-3 rectangle, 4-5 name, 6 stretch mode
   if (!selectImage(argText(4), kLoadFull)) return 0;
@@ -200,8 +202,8 @@ int drawTrBitmapCommand() {  // slots: 0 x, 1 y, 2-3 name, 4-6 key
   return 1;
 }
 
-constexpr ArgElement kDrawTrSizedArgs[] = {kOpen,  kCoordinate, kComma, kCoordinate, kComma, kString,
-                                           kComma, kRgb,        kClose, kEnd};
+constexpr ArgElement kDrawTrSizedArgs[] = {kOpen,   kCoordinate, kComma, kCoordinate, kComma,
+                                           kString, kComma,      kRgb,   kClose,      kEnd};
 
 int drawTrSizedBitmapCommand() {  // slots: 0-3 rectangle, 4-5 name, 6-8 key
   if (!selectImage(argText(4), kLoadFull)) return 0;

@@ -13,6 +13,7 @@
 #include "draw/draw_surfaces.h"
 #include "image/display/display_commands.h"
 #include "image/list/image_list.h"
+#include "image/list/image_list_commands.h"
 #include "interp/args.h"
 #include "interp/variables.h"
 
@@ -60,8 +61,7 @@ bool startDrawingInto(ImageEntry* entry) {
   uint32_t stride = rowStride(header.biWidth, header.biBitCount);
   if (stride == 0 || header.biHeight <= 0) return false;
   size_t bytes = size_t(stride) * size_t(header.biHeight);
-  if (pixelData(&header) + bytes > reinterpret_cast<uint8_t*>(&header) + imagelib::memSize(entry->image))
-    return false;
+  if (pixelData(&header) + bytes > reinterpret_cast<uint8_t*>(&header) + imagelib::memSize(entry->image)) return false;
   void* bits = nullptr;
   HBITMAP section =
       CreateDIBSection(backing, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -77,8 +77,7 @@ bool startDrawingInto(ImageEntry* entry) {
   return true;
 }
 
-constexpr KeywordEntry kLoadModes[] = {{"FULL", -1}, {"PREVIEW", -2}, {nullptr, 0}};
-constexpr ArgElement kSetDrawBitmapArgs[] = {kOpen,  kString,      kComma, keywordArg(kLoadModes),
+constexpr ArgElement kSetDrawBitmapArgs[] = {kOpen,  kString,      kComma, keywordArg(kLoadModeKeywords),
                                              kComma, kNumVariable, kClose, kEnd};
 
 int setDrawBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 result
@@ -91,7 +90,7 @@ int setDrawBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 result
     result->value = 1;
     return 1;
   }
-  ImageEntry* entry = drawingTarget(name, -argInt(2) - 1);
+  ImageEntry* entry = drawingTarget(name, loadModeOfKeyword(argInt(2)));
   if (!entry) return 1;
   // One image at a time: the one drawn into so far gets its drawing first.
   if (drawInto.section) endDrawingIntoImage();

@@ -9,8 +9,8 @@
 
 namespace qrn {
 
-ImageEntry firstImageEntry = {nullptr, nullptr, nullptr, nullptr, nullptr, imagelib::kColorNone, kLoadFull,
-                              nullptr, nullptr, nullptr};
+ImageEntry firstImageEntry = {nullptr,   nullptr, nullptr, nullptr, nullptr, imagelib::kColorNone,
+                              kLoadFull, nullptr, nullptr, nullptr};
 CurrentImage currentImage = {};
 int32_t paletteMode = kPaletteBitmap;
 int32_t virtualMapping = 0;
@@ -284,8 +284,7 @@ uint32_t colorEntryBytes(const imagelib::DibHeader* header) { return header->biS
 uint8_t* pixelData(imagelib::DibHeader* header) {
   // Bit-field images keep their three masks where a table would be.
   uint32_t masks = (header->biSize == 40 && header->biCompression == imagelib::kCompressBitfields) ? 12 : 0;
-  return reinterpret_cast<uint8_t*>(header) + header->biSize + colorTableSize(header) * colorEntryBytes(header) +
-         masks;
+  return reinterpret_cast<uint8_t*>(header) + header->biSize + colorTableSize(header) * colorEntryBytes(header) + masks;
 }
 
 uint8_t* pixelAddress(imagelib::DibHeader* header, size_t blockBytes, int32_t row, int32_t column) {

@@ -27,16 +27,16 @@ enum LoadMode : int32_t { kLoadFull = 0, kLoadPreview = 1 };
 // Ten 32-bit words in the Win32 build, in this order: extension libraries
 // receive the first entry's words as they stand.
 struct ImageEntry {
-  MemHandle ownBlock;            // 1: this entry's block; 0 for the first entry
-  MemHandle nameBlock;           // 2
-  char* name;                    // 3: the name block, locked for the entry's life
-  imagelib::ImageHandle image;   // 4: 0 when none
-  PaletteHandle palette;         // 5: display palette, 0 when none
-  int32_t colorSpace;            // 6: ColorSpaceCode, -1 when not set
-  int32_t loadMode;              // 7: LoadMode
-  MemHandle auxBlock;            // 8: released with the entry when non-zero
-  ImageEntry* next;              // 9
-  ImageEntry* previous;          // 10: none for the first entry
+  MemHandle ownBlock;           // 1: this entry's block; 0 for the first entry
+  MemHandle nameBlock;          // 2
+  char* name;                   // 3: the name block, locked for the entry's life
+  imagelib::ImageHandle image;  // 4: 0 when none
+  PaletteHandle palette;        // 5: display palette, 0 when none
+  int32_t colorSpace;           // 6: ColorSpaceCode, -1 when not set
+  int32_t loadMode;             // 7: LoadMode
+  MemHandle auxBlock;           // 8: released with the entry when non-zero
+  ImageEntry* next;             // 9
+  ImageEntry* previous;         // 10: none for the first entry
 };
 
 #if defined(_WIN32) && UINTPTR_MAX == 0xFFFFFFFFu
@@ -53,9 +53,9 @@ extern ImageEntry firstImageEntry;
 inline bool imageListEmpty() { return firstImageEntry.name == nullptr; }
 
 struct CurrentImage {
-  ImageEntry* entry;             // null before any image is selected
+  ImageEntry* entry;  // null before any image is selected
   imagelib::ImageHandle image;
-  imagelib::DibHeader* header;   // the locked image; null when none
+  imagelib::DibHeader* header;  // the locked image; null when none
   PaletteHandle palette;
 };
 
@@ -101,8 +101,7 @@ void clearCurrentImage();
 // list) with the colour space given, or taken from the depth when
 // kColorNone (8 bits: 2, or 18 when compressed; 24 bits: 0), and makes it
 // current.  False, with the image released, when out of memory.
-bool storeProducedImage(const char* name, imagelib::ImageHandle image, int32_t colorSpace,
-                        bool alsoPreview);
+bool storeProducedImage(const char* name, imagelib::ImageHandle image, int32_t colorSpace, bool alsoPreview);
 // Image operations: `image` becomes the image of the current entry and the
 // current image, the header pointer is renewed from it, and the previous
 // image is released when `releasePrevious` (never when the two are the same

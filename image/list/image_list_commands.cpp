@@ -11,18 +11,19 @@
 #include "shell/errors.h"
 
 namespace qrn {
+
+const KeywordEntry kLoadModeKeywords[] = {{"FULL", -1}, {"PREVIEW", -2}, {nullptr, 0}};
+
 namespace {
 
 constexpr int kMsgOutOfMemory = 44;
 
-constexpr KeywordEntry kLoadModes[] = {{"FULL", -1}, {"PREVIEW", -2}, {nullptr, 0}};
-// FULL = -1 and PREVIEW = -2 in scripts, LoadMode 0 and 1 in the list.
-int32_t loadModeArg(int slot) { return -argInt(slot) - 1; }
+int32_t loadModeArg(int slot) { return loadModeOfKeyword(argInt(slot)); }
 
 bool isEmpty(const char* text) { return !text || !*text; }
 
 // --- Loading and selecting ------------------------------------------------------
-constexpr ArgElement kLoadBitmapArgs[] = {kOpen, kString, kComma, keywordArg(kLoadModes), kClose, kEnd};
+constexpr ArgElement kLoadBitmapArgs[] = {kOpen, kString, kComma, keywordArg(kLoadModeKeywords), kClose, kEnd};
 
 int loadBitmapCommand() {  // slots: 0-1 file, 2 mode
   return selectImage(argText(0), loadModeArg(2));
@@ -42,7 +43,7 @@ int freeBitmapAllCommand() {
   return 1;
 }
 
-constexpr ArgElement kSetCurrentBitmapArgs[] = {kOpen,  kString,      kComma, keywordArg(kLoadModes),
+constexpr ArgElement kSetCurrentBitmapArgs[] = {kOpen,  kString,      kComma, keywordArg(kLoadModeKeywords),
                                                 kComma, kNumVariable, kClose, kEnd};
 
 int setCurrentBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 handle
@@ -58,8 +59,7 @@ int setCurrentBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 handle
 }
 
 // --- Names and copies -------------------------------------------------------------
-constexpr ArgElement kTwoNamesResultArgs[] = {kOpen,  kString,      kComma, kString,
-                                              kComma, kNumVariable, kClose, kEnd};
+constexpr ArgElement kTwoNamesResultArgs[] = {kOpen, kString, kComma, kString, kComma, kNumVariable, kClose, kEnd};
 
 bool renameEntry(ImageEntry* entry, const char* name) {
   size_t length = std::strlen(name);
@@ -168,8 +168,8 @@ int createBitmapCommand() {  // slots: 0 width, 1 height, 2 bits, 3-4 palette fi
 }
 
 // --- Sizes and colours --------------------------------------------------------------
-constexpr ArgElement kDimensionArgs[] = {kOpen,  kString,      kComma, kNumVariable, kComma,
-                                         kNumVariable, kComma, kNumVariable, kClose, kEnd};
+constexpr ArgElement kDimensionArgs[] = {kOpen,        kString, kComma,       kNumVariable, kComma,
+                                         kNumVariable, kComma,  kNumVariable, kClose,       kEnd};
 
 int getBitmapDimCommand() {  // slots: 0-1 file, 2 height, 3 width, 4 bits
   NumericVariable* height = argNumVar(2);
@@ -254,9 +254,9 @@ int listLoadedBitmapsCommand() {  // slots: 0 list, 1-2 separator, 3 count
 }
 
 // --- Pixels of images known by number ------------------------------------------------
-constexpr ArgElement kGetPixelArgs[] = {kOpen,  kNumber,      kComma, kCoordinate,  kComma,
-                                        kNumVariable, kComma, kNumVariable, kComma, kNumVariable,
-                                        kComma, kNumVariable, kClose, kEnd};
+constexpr ArgElement kGetPixelArgs[] = {kOpen,        kNumber,      kComma,       kCoordinate, kComma,
+                                        kNumVariable, kComma,       kNumVariable, kComma,      kNumVariable,
+                                        kComma,       kNumVariable, kClose,       kEnd};
 
 int getListBitmapPixelCommand() {  // slots: 0 handle, 1 row, 2 column, 3 index, 4 red, 5 green, 6 blue
   NumericVariable* index = argNumVar(3);
@@ -279,21 +279,18 @@ int getListBitmapPixelCommand() {  // slots: 0 handle, 1 row, 2 column, 3 index,
       blue->value = c.blue;
       return 1;
     }
-    case 32:
-      index->value = p[3];
-      [[fallthrough]];
+    case 32: index->value = p[3]; [[fallthrough]];
     case 24:
       blue->value = p[0];
       green->value = p[1];
       red->value = p[2];
       return 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-constexpr ArgElement kSetPixelArgs[] = {kOpen, kNumber, kComma, kCoordinate,  kComma, kNumber,
-                                        kComma, kRgb,   kComma, kNumVariable, kClose, kEnd};
+constexpr ArgElement kSetPixelArgs[] = {kOpen,  kNumber, kComma, kCoordinate,  kComma, kNumber,
+                                        kComma, kRgb,    kComma, kNumVariable, kClose, kEnd};
 
 int setListBitmapPixelCommand() {  // slots: 0 handle, 1 row, 2 column, 3 value, 4-6 colour, 7 result
   NumericVariable* result = argNumVar(7);
@@ -306,19 +303,14 @@ int setListBitmapPixelCommand() {  // slots: 0 handle, 1 row, 2 column, 3 value,
   uint8_t* p = pixelAddress(&view.header(), imagelib::memSize(image), argInt(1), argInt(2));
   if (!p) return 1;
   switch (view.bits()) {
-    case 8:
-      p[0] = uint8_t(argInt(3));
-      return 1;
-    case 32:
-      p[3] = uint8_t(argInt(3));
-      [[fallthrough]];
+    case 8: p[0] = uint8_t(argInt(3)); return 1;
+    case 32: p[3] = uint8_t(argInt(3)); [[fallthrough]];
     case 24:
       p[0] = uint8_t(argInt(6));
       p[1] = uint8_t(argInt(5));
       p[2] = uint8_t(argInt(4));
       return 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

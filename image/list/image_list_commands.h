@@ -2,10 +2,18 @@
 // the ImageList, read and set their pixels, and choose how loads build their
 // palettes.
 #pragma once
+#include <cstdint>
+
+#include "interp/args.h"
 #include "interp/commands.h"
 
 namespace qrn {
 
 CommandSet imageListCommands();
+
+// The load-mode keywords of the image commands, FULL = -1 and PREVIEW = -2,
+// and the LoadMode a keyword's value stands for.
+extern const KeywordEntry kLoadModeKeywords[];
+inline int32_t loadModeOfKeyword(int32_t value) { return -value - 1; }
 
 }  // namespace qrn

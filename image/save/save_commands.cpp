@@ -41,8 +41,7 @@ bool runLengthDepthAccepted(int32_t bits) {
     case 4:
       host().messageBox(kRunLengthAdvice, "4 bit RLE is not a supported SaveBitmap(...) format.", kMbIconWarning);
       return false;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -92,8 +91,8 @@ int32_t saveImageToFile(imagelib::ImageHandle image, const char* fileName, bool 
     return 0;
   }
   int32_t jpegWorkWord = 0;
-  bool ok = (row->setup == SaveSetup::kRunLength && bits != 8) ||
-            applySaveFormat(*row, desc, tiffCompression, &jpegWorkWord);
+  bool ok =
+      (row->setup == SaveSetup::kRunLength && bits != 8) || applySaveFormat(*row, desc, tiffCompression, &jpegWorkWord);
   ok = ok && imagelib::ImgSaveSetProgress(desc, saveProgressCallback, 0) && imagelib::ImgSaveWrite(fileName, desc);
   if (!ok) warnWithMessages(kMsgWriteFailedText, kMsgWriteFailedCaption);
   if (ok && row->marksSunRasterType) markSunRasterType(fileName);
@@ -121,10 +120,13 @@ int saveBitmapChannelCommand() {  // slots: 0 image, 1-2 file, 3 result
   return 1;
 }
 
-constexpr KeywordEntry kTiffCompressions[] = {
-    {"NONE", imagelib::kTiffNone},        {"PACKBITS", imagelib::kTiffPackBits}, {"CCITT_FAX3", imagelib::kTiffFax3},
-    {"CCITT_FAX4", imagelib::kTiffFax4},  {"JPEG", imagelib::kTiffJpeg},         {"DEFLATE", imagelib::kTiffDeflate},
-    {nullptr, 0}};
+constexpr KeywordEntry kTiffCompressions[] = {{"NONE", imagelib::kTiffNone},
+                                              {"PACKBITS", imagelib::kTiffPackBits},
+                                              {"CCITT_FAX3", imagelib::kTiffFax3},
+                                              {"CCITT_FAX4", imagelib::kTiffFax4},
+                                              {"JPEG", imagelib::kTiffJpeg},
+                                              {"DEFLATE", imagelib::kTiffDeflate},
+                                              {nullptr, 0}};
 constexpr ArgElement kTiffModeArgs[] = {kOpen, keywordArg(kTiffCompressions), kClose, kEnd};
 
 int saveTifCompressModeCommand() {

@@ -2,8 +2,8 @@
 // image, or an image known by number, to a file in the format its name's
 // extension selects.
 #pragma once
-#include "interp/commands.h"
 #include "imagelib/image.h"
+#include "interp/commands.h"
 
 namespace qrn {
 

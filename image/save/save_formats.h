@@ -9,11 +9,11 @@
 namespace qrn {
 
 enum class SaveSetup : uint8_t {
-  kFormat,      // ImgSaveSetFormat only
-  kBmp,         // then ImgSaveSetBmpOption (0, 0)
-  kJpeg,        // then ImgSaveSetJpegQuality (95, ...)
-  kRunLength,   // 8-bit images only; then ImgSaveSetBmpOption (1, 0)
-  kTiff,        // ImgSaveSetTiff with the TIFF compression setting
+  kFormat,     // ImgSaveSetFormat only
+  kBmp,        // then ImgSaveSetBmpOption (0, 0)
+  kJpeg,       // then ImgSaveSetJpegQuality (95, ...)
+  kRunLength,  // 8-bit images only; then ImgSaveSetBmpOption (1, 0)
+  kTiff,       // ImgSaveSetTiff with the TIFF compression setting
 };
 
 struct SaveFormatRow {

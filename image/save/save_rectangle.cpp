@@ -77,8 +77,8 @@ bool writeCapture(HBITMAP section, const char* fileName, imagelib::SaveDescripto
 }
 
 constexpr KeywordEntry kSurfaces[] = {{"FOREGND", 1}, {"BACKGND", 2}, {nullptr, 0}};
-constexpr ArgElement kSaveRectangleArgs[] = {kOpen,  kNumber, kComma, kNumber,  kComma, kNumber,
-                                             kComma, kNumber, kComma, kString,  kComma, keywordArg(kSurfaces),
+constexpr ArgElement kSaveRectangleArgs[] = {kOpen,  kNumber,      kComma, kNumber, kComma, kNumber,
+                                             kComma, kNumber,      kComma, kString, kComma, keywordArg(kSurfaces),
                                              kComma, kNumVariable, kClose, kEnd};
 
 int saveRectangleCommand() {  // slots: 0-3 x1 y1 x2 y2, 4-5 file, 6 surface, 7 result

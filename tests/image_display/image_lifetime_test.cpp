@@ -3,6 +3,8 @@
 // are printed.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+// After windows.h, which it needs.
 #include <psapi.h>
 
 #include <cstdio>
@@ -85,8 +87,8 @@ TEST_F(ImageLifetime, LoadingDuplicatingAndFreeingStaysFlat) {
   const size_t after = privateBytes();
   size_t stillAlive = 0;
   for (HPALETTE palette : madePalettes) stillAlive += GetObjectType(palette) != 0;
-  std::printf("1000 loads + copies: private bytes %zu -> %zu, palettes made %zu, still alive %zu, listed %d\n",
-              before, after, madePalettes.size(), stillAlive, livePaletteCount());
+  std::printf("1000 loads + copies: private bytes %zu -> %zu, palettes made %zu, still alive %zu, listed %d\n", before,
+              after, madePalettes.size(), stillAlive, livePaletteCount());
   EXPECT_EQ(madePalettes.size(), 1000u) << "one palette per load, shared by the copy";
   EXPECT_EQ(stillAlive, 0u);
   EXPECT_EQ(livePaletteCount(), 0);

@@ -48,8 +48,8 @@ std::string ImageFiles::identify(const std::string& format, const std::string& n
 }
 
 long ImageFiles::differingPixels(const std::string& a, const std::string& b) const {
-  std::string out = commandOutput("/usr/bin/compare -metric AE -depth 16 -define png:color-type=6 '" + path(a) +
-                                  "' '" + path(b) + "' null: 2>&1");
+  std::string out = commandOutput("/usr/bin/compare -metric AE -depth 16 -define png:color-type=6 '" + path(a) + "' '" +
+                                  path(b) + "' null: 2>&1");
   char* end = nullptr;
   long count = std::strtol(out.c_str(), &end, 10);
   return end == out.c_str() ? -1 : count;

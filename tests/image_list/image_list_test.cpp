@@ -1,9 +1,10 @@
 // The image list through scripts: loading with its palette rule and load
 // messages, names and modes, freeing, copies, new images, pixels, sizes and
 // colour counts.
+#include "image/list/image_list.h"
+
 #include <gtest/gtest.h>
 
-#include "image/list/image_list.h"
 #include "image/list/palettes.h"
 #include "tests/image_list/image_script.h"
 
@@ -72,9 +73,8 @@ TEST_F(ImageList, LoadFailuresStopWithTheirMessage) {
 }
 
 TEST_F(ImageList, GeneratedPaletteLoadsSixteenBitsAndReplacesTables) {
-  ASSERT_TRUE(run("SETCOLORPALETTE(GENERATE)\r\nLOADBITMAP(" + quoted("rgb16.bmp") +
-                  ", FULL)\r\nGETLISTBITMAPDIM(" + quoted("rgb16.bmp") + ", h, w, bits)\r\nLOADBITMAP(" +
-                  quoted("pal8.bmp") + ", FULL)"));
+  ASSERT_TRUE(run("SETCOLORPALETTE(GENERATE)\r\nLOADBITMAP(" + quoted("rgb16.bmp") + ", FULL)\r\nGETLISTBITMAPDIM(" +
+                  quoted("rgb16.bmp") + ", h, w, bits)\r\nLOADBITMAP(" + quoted("pal8.bmp") + ", FULL)"));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(interpreter.number("bits"), 16);
   PaletteColour colours[256];
@@ -100,14 +100,14 @@ TEST_F(ImageList, BitmapPaletteTakesTheFilesTable) {
   EXPECT_EQ(colours[index].red, interpreter.number("r"));
   EXPECT_EQ(colours[index].blue, interpreter.number("b"));
   // ImageMagick's own reading of that pixel.
-  EXPECT_EQ(files().identify("%[pixel:p{5,1}]", "pal8.bmp"),
-            "srgb(" + std::to_string(interpreter.number("r")) + "," + std::to_string(interpreter.number("g")) + "," +
-                std::to_string(interpreter.number("b")) + ")");
+  EXPECT_EQ(files().identify("%[pixel:p{5,1}]", "pal8.bmp"), "srgb(" + std::to_string(interpreter.number("r")) + "," +
+                                                                 std::to_string(interpreter.number("g")) + "," +
+                                                                 std::to_string(interpreter.number("b")) + ")");
 }
 
 TEST_F(ImageList, SetCurrentBitmapGoesOnWhenLoadingFails) {
-  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)\r\nh = 5\r\nSETCURRENTBITMAP(" +
-                  quoted("missing.bmp") + ", FULL, h)\r\nSETCURRENTBITMAP(\"\", FULL, e)\r\n"
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)\r\nh = 5\r\nSETCURRENTBITMAP(" + quoted("missing.bmp") +
+                  ", FULL, h)\r\nSETCURRENTBITMAP(\"\", FULL, e)\r\n"
                   "LISTLOADEDBITMAPS(l$, \",\", n)"));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(interpreter.number("h"), 0);
@@ -119,8 +119,10 @@ TEST_F(ImageList, SetCurrentBitmapGoesOnWhenLoadingFails) {
 
 TEST_F(ImageList, RenameAndDuplicateOnlyFullEntries) {
   ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", PREVIEW)\r\nRENAMELISTIMAGE(" + quoted("rgb.bmp") +
-                  ", \"x\", preview)\r\nDUPLICATEIMAGE(" + quoted("rgb.bmp") + ", \"y\", previewCopy)\r\n"
-                  "LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)\r\nRENAMELISTIMAGE(" + quoted("rgb.bmp") +
+                  ", \"x\", preview)\r\nDUPLICATEIMAGE(" + quoted("rgb.bmp") +
+                  ", \"y\", previewCopy)\r\n"
+                  "LOADBITMAP(" +
+                  quoted("rgb.bmp") + ", FULL)\r\nRENAMELISTIMAGE(" + quoted("rgb.bmp") +
                   ", \"one\", renamed)\r\nRENAMELISTIMAGE(\"\", \"two\", empty)\r\n"
                   "DUPLICATEIMAGE(\"ONE\", \"copy\", copied)\r\nLISTLOADEDBITMAPS(l$, \",\", n)"));
   EXPECT_EQ(interpreter.number("preview"), 0);
@@ -134,8 +136,8 @@ TEST_F(ImageList, RenameAndDuplicateOnlyFullEntries) {
 
 TEST_F(ImageList, DuplicateIsAnIndependentCopySharingThePalette) {
   ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)\r\nDUPLICATEIMAGE(" + quoted("rgb.bmp") +
-                  ", \"copy\", ok)\r\nSETCURRENTBITMAP(\"copy\", FULL, c)\r\nSETCURRENTBITMAP(" +
-                  quoted("rgb.bmp") + ", FULL, s)\r\nSETLISTBITMAPPIXEL(c, 0, 1, 0, 1, 2, 3, set)\r\n"
+                  ", \"copy\", ok)\r\nSETCURRENTBITMAP(\"copy\", FULL, c)\r\nSETCURRENTBITMAP(" + quoted("rgb.bmp") +
+                  ", FULL, s)\r\nSETLISTBITMAPPIXEL(c, 0, 1, 0, 1, 2, 3, set)\r\n"
                   "GETLISTBITMAPPIXEL(s, 0, 1, si, sr, sg, sb)\r\nGETLISTBITMAPPIXEL(c, 0, 1, ci, cr, cg, cb)"));
   EXPECT_EQ(interpreter.number("set"), 1);
   EXPECT_NE(interpreter.number("c"), interpreter.number("s"));
@@ -178,19 +180,25 @@ TEST_F(ImageList, PixelsOutsideTheImageReadMinusOne) {
 
 TEST_F(ImageList, CreateBitmapWithAndWithoutPaletteFile) {
   std::string palette = "QUARN-pal\r\n0100\r\n256\r\n";
-  for (int i = 0; i < 256; ++i)
-    palette += std::to_string(i) + "\t" + std::to_string(255 - i) + "  7 comment\r\n";
+  for (int i = 0; i < 256; ++i) palette += std::to_string(i) + "\t" + std::to_string(255 - i) + "  7 comment\r\n";
   files().write("ramp.pal", palette);
   files().write("bad.pal", "Palette\r\n0100\r\n256\r\n1 2 3\r\n");
-  ASSERT_TRUE(run("CREATEBITMAP(5, 4, 16, \"\", \"sixteen\", r16)\r\n"
-                  "CREATEBITMAP(5, 4, 8, " + quoted("bad.pal") + ", \"bad\", rBad)\r\n"
-                  "CREATEBITMAP(5, 4, 8, " + quoted("missing.pal") + ", \"gone\", rGone)\r\n"
-                  "LISTLOADEDBITMAPS(before$, \",\", n)\r\n"
-                  "CREATEBITMAP(5, 4, 8, " + quoted("ramp.pal") + ", \"eight\", r8)\r\n"
-                  "CREATEBITMAP(6, 2, 24, \"\", \"true\", r24)\r\n"
-                  "SETCURRENTBITMAP(\"eight\", FULL, h8)\r\nGETLISTBITMAPPIXEL(h8, 3, 4, i, r, g, b)\r\n"
-                  "SETLISTBITMAPPIXEL(h8, 0, 0, 200, 0, 0, 0, set)\r\nGETLISTBITMAPPIXEL(h8, 0, 0, i2, r2, g2, b2)\r\n"
-                  "GETLISTBITMAPDIM(\"true\", h, w, bits)\r\nLISTLOADEDBITMAPS(after$, \",\", m)"));
+  ASSERT_TRUE(
+      run("CREATEBITMAP(5, 4, 16, \"\", \"sixteen\", r16)\r\n"
+          "CREATEBITMAP(5, 4, 8, " +
+          quoted("bad.pal") +
+          ", \"bad\", rBad)\r\n"
+          "CREATEBITMAP(5, 4, 8, " +
+          quoted("missing.pal") +
+          ", \"gone\", rGone)\r\n"
+          "LISTLOADEDBITMAPS(before$, \",\", n)\r\n"
+          "CREATEBITMAP(5, 4, 8, " +
+          quoted("ramp.pal") +
+          ", \"eight\", r8)\r\n"
+          "CREATEBITMAP(6, 2, 24, \"\", \"true\", r24)\r\n"
+          "SETCURRENTBITMAP(\"eight\", FULL, h8)\r\nGETLISTBITMAPPIXEL(h8, 3, 4, i, r, g, b)\r\n"
+          "SETLISTBITMAPPIXEL(h8, 0, 0, 200, 0, 0, 0, set)\r\nGETLISTBITMAPPIXEL(h8, 0, 0, i2, r2, g2, b2)\r\n"
+          "GETLISTBITMAPDIM(\"true\", h, w, bits)\r\nLISTLOADEDBITMAPS(after$, \",\", m)"));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(interpreter.number("r16"), 0);
   EXPECT_EQ(interpreter.number("rBad"), -1);
@@ -213,8 +221,11 @@ TEST_F(ImageList, CreateBitmapWithAndWithoutPaletteFile) {
 
 TEST_F(ImageList, ColourCountsOfListedImagesAndOfFiles) {
   ASSERT_TRUE(run("LOADBITMAP(" + quoted("pal4.bmp") + ", FULL)\r\nCOUNTBITMAPCOLORS(" + quoted("pal4.bmp") +
-                  ", listed)\r\nCOUNTBITMAPCOLORS(" + quoted("rgb.bmp") + ", file)\r\n"
-                  "COUNTBITMAPCOLORS(\"\", empty)\r\nCOUNTBITMAPCOLORS(" + quoted("missing.bmp") + ", missing)\r\n"
+                  ", listed)\r\nCOUNTBITMAPCOLORS(" + quoted("rgb.bmp") +
+                  ", file)\r\n"
+                  "COUNTBITMAPCOLORS(\"\", empty)\r\nCOUNTBITMAPCOLORS(" +
+                  quoted("missing.bmp") +
+                  ", missing)\r\n"
                   "LISTLOADEDBITMAPS(l$, \",\", n)"));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(interpreter.number("listed"), 3);

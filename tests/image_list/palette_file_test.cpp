@@ -1,8 +1,9 @@
 // The palette file reader and the save-format table, on their own.
+#include "image/list/palette_file.h"
+
 #include <gtest/gtest.h>
 
 #include "image/list/image_list.h"
-#include "image/list/palette_file.h"
 #include "image/save/save_formats.h"
 
 namespace qrn::testing {
@@ -31,10 +32,17 @@ TEST(SaveFormats, LastThreeCharactersChooseTheFormat) {
     const char* name;
     int32_t format;  // -1: refused
   } cases[] = {
-      {"a.bmp", imagelib::kFormatBmp}, {"A.BMP", imagelib::kFormatBmp},   {"x.TiF", imagelib::kFormatTiff},
-      {"x.tiff", -1},                  {"x.jpeg", -1},                    {"jpg", imagelib::kFormatJpeg},
-      {"pic.Ras", imagelib::kFormatSunRaster},                            {"pp", -1},
-      {"", -1},                        {"name.rle", imagelib::kFormatBmp}, {"noextensionpcx", imagelib::kFormatPcx},
+      {"a.bmp", imagelib::kFormatBmp},
+      {"A.BMP", imagelib::kFormatBmp},
+      {"x.TiF", imagelib::kFormatTiff},
+      {"x.tiff", -1},
+      {"x.jpeg", -1},
+      {"jpg", imagelib::kFormatJpeg},
+      {"pic.Ras", imagelib::kFormatSunRaster},
+      {"pp", -1},
+      {"", -1},
+      {"name.rle", imagelib::kFormatBmp},
+      {"noextensionpcx", imagelib::kFormatPcx},
   };
   for (const Case& c : cases) {
     const SaveFormatRow* row = findSaveFormat(c.name);

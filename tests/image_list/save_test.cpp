@@ -22,9 +22,9 @@ TEST_F(Saving, EveryExtensionWritesItsFormat) {
     const char* magick;  // identify's %m
     bool lossless;
   } cases[] = {
-      {"out.bmp", "BMP3", true},  {"OUT2.BMP", "BMP3", true}, {"out.jpg", "JPEG", false}, {"out.os2", "BMP2", true},
-      {"out.pcx", "PCX", true},  {"out.png", "PNG", true},  {"out.ppm", "PPM", true},   {"out.psd", "PSD", true},
-      {"out.ras", "SUN", true},  {"out.tga", "TGA", true},  {"out.tif", "TIFF", true},
+      {"out.bmp", "BMP3", true}, {"OUT2.BMP", "BMP3", true}, {"out.jpg", "JPEG", false}, {"out.os2", "BMP2", true},
+      {"out.pcx", "PCX", true},  {"out.png", "PNG", true},   {"out.ppm", "PPM", true},   {"out.psd", "PSD", true},
+      {"out.ras", "SUN", true},  {"out.tga", "TGA", true},   {"out.tif", "TIFF", true},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(run(saveScript("big.bmp", c.file)));
@@ -87,8 +87,8 @@ TEST_F(Saving, EveryTiffCompressionReachesTheFile) {
     const char* source;
     const char* compression;  // identify's %C
   } cases[] = {
-      {"NONE", "big.bmp", "None"},         {"PACKBITS", "big.bmp", "RLE"},       {"DEFLATE", "big.bmp", "Zip"},
-      {"JPEG", "big.bmp", "JPEG"},         {"CCITT_FAX3", "mono.bmp", "Fax"}, {"CCITT_FAX4", "mono.bmp", "Group4"},
+      {"NONE", "big.bmp", "None"}, {"PACKBITS", "big.bmp", "RLE"},    {"DEFLATE", "big.bmp", "Zip"},
+      {"JPEG", "big.bmp", "JPEG"}, {"CCITT_FAX3", "mono.bmp", "Fax"}, {"CCITT_FAX4", "mono.bmp", "Group4"},
   };
   for (const Case& c : cases) {
     std::string file = std::string("c-") + c.mode + ".tif";
@@ -100,9 +100,14 @@ TEST_F(Saving, EveryTiffCompressionReachesTheFile) {
 }
 
 TEST_F(Saving, ChannelImagesAreSavedAsGray) {
-  ASSERT_TRUE(run("LOADBITMAP(" + quoted("big.bmp") + ", FULL)\r\nGETCHANNEL(RED, red)\r\n"
-                  "SAVEBITMAPCHANNEL(red, " + quoted("red.png") + ", ok)\r\n"
-                  "SAVEBITMAPCHANNEL(0, " + quoted("zero.png") + ", zero)\r\n"
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("big.bmp") +
+                  ", FULL)\r\nGETCHANNEL(RED, red)\r\n"
+                  "SAVEBITMAPCHANNEL(red, " +
+                  quoted("red.png") +
+                  ", ok)\r\n"
+                  "SAVEBITMAPCHANNEL(0, " +
+                  quoted("zero.png") +
+                  ", zero)\r\n"
                   "SAVEBITMAPCHANNEL(red, \"\", unnamed)"));
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(interpreter.number("ok"), 1);
