@@ -96,7 +96,6 @@ class Progress {
   bool start(int32_t steps);
   bool step(int32_t done);
   bool end();
-  bool cancelled() const { return cancelled_; }
 
  private:
   bool report(int32_t phase, int32_t steps);
@@ -121,10 +120,6 @@ class ImageOwner {
     image_ = nullptr;
     return image;
   }
-  void reset(ImageHandle image) {
-    imageFree(image_);
-    image_ = image;
-  }
 
  private:
   ImageHandle image_;
@@ -137,7 +132,6 @@ struct EncodeSource {
 };
 
 struct SaveOptions {
-  int32_t variant = 0;
   bool bmpRle = false;
   int32_t jpegQuality = 95;
   int32_t tiffCompression = kTiffNone;

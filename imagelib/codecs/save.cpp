@@ -121,7 +121,6 @@ int32_t ImgSaveWrite(const char* path, SaveDescriptor* desc) {
   ProgressRecord record{};
   codec::Progress progress(desc->progress, &record);
   codec::SaveOptions options;
-  options.variant = desc->variant;
   options.bmpRle = desc->bmpRle != 0 || (desc->format == kFormatBmp && desc->variant == 1);
   options.jpegQuality = desc->jpegQuality;
   options.tiffCompression = desc->tiffCompression;
