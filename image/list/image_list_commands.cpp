@@ -204,16 +204,6 @@ int getListBitmapDimCommand() {  // slots as GETBITMAPDIM
 
 constexpr ArgElement kCountColorsArgs[] = {kOpen, kString, kComma, kNumVariable, kClose, kEnd};
 
-// The library's count, or -1 when it exceeds what the image could hold.
-int32_t plausibleColourCount(imagelib::ImageHandle image, int32_t count) {
-  imagelib::ImageView view(image);
-  if (!view.valid()) return -1;
-  uint64_t pixels = uint64_t(view.width()) * uint64_t(view.height());
-  uint64_t levels = view.bits() >= 63 ? UINT64_MAX : (uint64_t(1) << view.bits());
-  uint64_t limit = levels < pixels ? levels : pixels;
-  return count >= 0 && uint64_t(count) <= limit ? count : -1;
-}
-
 int countBitmapColorsCommand() {  // slots: 0-1 name, 2 count
   NumericVariable* count = argNumVar(2);
   count->value = 0;
@@ -350,6 +340,15 @@ constexpr CommandRow kRows[] = {
 };
 
 }  // namespace
+
+int32_t plausibleColourCount(imagelib::ImageHandle image, int32_t count) {
+  imagelib::ImageView view(image);
+  if (!view.valid()) return -1;
+  uint64_t pixels = uint64_t(view.width()) * uint64_t(view.height());
+  uint64_t levels = view.bits() >= 63 ? UINT64_MAX : (uint64_t(1) << view.bits());
+  uint64_t limit = levels < pixels ? levels : pixels;
+  return count >= 0 && uint64_t(count) <= limit ? count : -1;
+}
 
 CommandSet imageListCommands() { return commandSet("image list", kRows); }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "imagelib/image.h"
 #include "interp/args.h"
 #include "interp/commands.h"
 
@@ -15,5 +16,9 @@ CommandSet imageListCommands();
 // and the LoadMode a keyword's value stands for.
 extern const KeywordEntry kLoadModeKeywords[];
 inline int32_t loadModeOfKeyword(int32_t value) { return -value - 1; }
+
+// COUNTBITMAPCOLORS: the library's count of the image's colours, or -1
+// when it exceeds what the image can hold, min(2^bits, width x height).
+int32_t plausibleColourCount(imagelib::ImageHandle image, int32_t count);
 
 }  // namespace qrn

@@ -42,6 +42,8 @@ reference() {
 reference sized rgb.bmp -sample 200%
 reference zoomed wide.bmp -crop 10x10+3+3 +repage -sample 400%
 reference zoomed_edge rgb.bmp -sample 400% -background black -extent 40x40
+reference zoomed_factor0 wide.bmp -crop 20x20+5+5 +repage
+reference zoomed_factor40 wide.bmp -crop 2x2+9+9 +repage -sample 1600%
 reference transparent key.bmp -fill white -opaque magenta
 reference transparent_sized key.bmp -sample 200%
 reference drawn_into -size 20x10 xc:black rgb.bmp -composite
@@ -52,6 +54,8 @@ check_same out_gray16.bmp gray16.png
 check_same out_sized.bmp ref_sized.png
 check_same out_zoomed.bmp ref_zoomed.png
 check_same out_zoomed_edge.bmp ref_zoomed_edge.png
+check_same out_zoomed_factor0.bmp ref_zoomed_factor0.png
+check_same out_zoomed_factor40.bmp ref_zoomed_factor40.png
 check_same out_transparent.bmp ref_transparent.png
 check_same out_transparent_sized.bmp ref_transparent_sized.png
 check_same out_ext_window.bmp big.bmp

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "image/list/image_list.h"
+#include "image/list/image_list_commands.h"
 #include "image/save/save_formats.h"
 
 namespace qrn::testing {
@@ -88,6 +89,30 @@ TEST(DibGeometry, StrideTableAndPixelAddress) {
   EXPECT_EQ(pixelAddress(&h, 60, 0, 2), nullptr);
   h.biCompression = 1;
   EXPECT_EQ(pixelAddress(&h, bytes, 0, 0), nullptr);
+}
+
+TEST(ColourCount, NeverAboveWhatTheImageCanHold) {
+  struct Case {
+    int32_t width, height;
+    imagelib::ColorSpaceCode space;
+    int32_t count, expected;
+  } cases[] = {
+      {2, 2, imagelib::kColorRgb24, 4, 4},       // one colour per pixel
+      {2, 2, imagelib::kColorRgb24, 5, -1},      // more than the pixels
+      {64, 64, imagelib::kColorMono, 2, 2},      // 2^1 levels
+      {64, 64, imagelib::kColorMono, 3, -1},
+      {64, 64, imagelib::kColorIndexed, 256, 256},
+      {64, 64, imagelib::kColorIndexed, 257, -1},
+      {1024, 1024, imagelib::kColorRgb48, 1 << 20, 1 << 20},  // 2^48 levels, no overflow
+      {1024, 1024, imagelib::kColorRgb48, (1 << 20) + 1, -1},
+      {2, 2, imagelib::kColorRgb24, -1, -1},     // the library failed
+  };
+  for (const Case& c : cases) {
+    imagelib::ImageHandle image = imagelib::imageCreate(c.width, c.height, c.space);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(plausibleColourCount(image, c.count), c.expected) << c.width << "x" << c.height << " " << c.count;
+    imagelib::imageFree(image);
+  }
 }
 
 }  // namespace
