@@ -163,8 +163,11 @@ bool infoPng(Bytes bytes, ImageFileInfo* info) {
   PngHandles h;
   PngShape s;
   if (!startRead(&h, &reader) || !readInfoGuarded(&h, &s)) return false;
-  const int channels = png_get_channels(h.png, h.info);
-  describe(info, kFormatPng, pictureOf(s), channels * s.bitDepth, true);
+  // An alpha channel that loading drops does not count.
+  const bool dropsAlpha = s.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                          (s.colorType == PNG_COLOR_TYPE_RGB_ALPHA && s.bitDepth == 16);
+  const int32_t bits = dropsAlpha ? spaceBits(s.space) : png_get_channels(h.png, h.info) * s.bitDepth;
+  describe(info, kFormatPng, pictureOf(s), bits, true);
   info->xDpi = s.xDpi, info->yDpi = s.yDpi;
   return true;
 }

@@ -120,7 +120,8 @@ bool sniffTga(Bytes b) {
 bool infoTga(Bytes b, ImageFileInfo* info) {
   TgaHeader h;
   if (!parseHeader(b, &h)) return false;
-  describe(info, kFormatTga, pictureOf(h), h.depth, (h.type & 8) != 0);
+  // Gray with alpha loads as plain gray.
+  describe(info, kFormatTga, pictureOf(h), h.space == kColorGrayscale ? 8 : h.depth, (h.type & 8) != 0);
   return true;
 }
 

@@ -279,7 +279,10 @@ bool infoTiff(Bytes bytes, ImageFileInfo* info) {
   TiffPtr tif = openMemory(&file, "rm");
   TiffShape s;
   if (!tif || !readShape(tif.get(), &s)) return false;
-  describe(info, kFormatTiff, pictureOf(s), s.bits * s.samples, s.compression != COMPRESSION_NONE);
+  // Extra samples that loading drops do not count.
+  int32_t bits = s.bits * s.samples;
+  if (s.route == Route::Scanlines && s.bits >= 8 && spaceBits(s.space) < bits) bits = spaceBits(s.space);
+  describe(info, kFormatTiff, pictureOf(s), bits, s.compression != COMPRESSION_NONE);
   info->xDpi = s.xDpi, info->yDpi = s.yDpi;
   return true;
 }

@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"pnggray2.png", 2, kColorIndexed4, kExact8},
                       DecodeCase{"pnggray1.png", 1, kColorMono, kExact8},
                       DecodeCase{"pnggray16.png", 16, kColorGray16, kExact16},
-                      DecodeCase{"pnggraya.png", 16, kColorGrayscale, kExact8},
+                      DecodeCase{"pnggraya.png", 8, kColorGrayscale, kExact8},
                       DecodeCase{"png48.png", 48, kColorRgb48, kExact16},
                       DecodeCase{"pngrgba.png", 32, kColorRgb32, kExact8},
-                      DecodeCase{"pngrgba64.png", 64, kColorRgb48, kExact16},
+                      DecodeCase{"pngrgba64.png", 48, kColorRgb48, kExact16},
                       DecodeCase{"pnginterlaced.png", 24, kColorRgb24, kExact8},
                       DecodeCase{"pnginterlaced16.png", 48, kColorRgb48, kExact16}));
 

@@ -32,7 +32,7 @@ struct ImageFileInfo {
   int32_t width;         // 0
   int32_t height;        // 4
   int32_t format;        // 8: FileFormat
-  int32_t bitsPerPixel;  // 12: as stored in the file (samples x bits)
+  int32_t bitsPerPixel;  // 12: as stored (samples x bits), less an alpha channel loading drops
   int32_t colorSpace;    // 16: ColorSpaceCode of the image ImgLoadFile makes
   int32_t compressed;    // 20: non-zero when the pixel data is compressed
   int32_t xDpi;          // 24: 0 when the file does not say
