@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "convolution/rounded_mean.h"
 #include "convolution/separable.h"
 #include "reference_kernels.h"
 #include "test_support.h"
@@ -63,6 +64,16 @@ TEST(Convolution, ImpulseResponses) {
   right[13] = 2;
   Image shifted(ImgFilter5x5(img.get(), 2, 1, right, 0, nullptr, 0));
   EXPECT_EQ(centreBlock(shifted.get()), (std::vector<int>{51, 51, 51, 151, 51, 51, 51, 51, 51}));
+}
+
+TEST(Convolution, FloatMeanIsExactForEveryWindowAndSum) {
+  for (uint32_t side = 1; side <= 99; side += 2) {
+    const uint32_t n = side * side;
+    ops::RoundedMean mean(n);
+    uint32_t wrong = 0;
+    for (uint32_t sum = 0; sum <= 255 * n; ++sum) wrong += mean(sum) != (sum + n / 2) / n;
+    EXPECT_EQ(wrong, 0u) << side;
+  }
 }
 
 TEST(Convolution, GaussianKernelIsNormalisedAndBellShaped) {

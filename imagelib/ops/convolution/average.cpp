@@ -8,20 +8,12 @@
 #include "filter_support.h"
 #include "imagelib/ops.h"
 #include "neighbourhood.h"
+#include "rounded_mean.h"
 
 namespace imagelib {
 namespace {
 
 using namespace ops;
-
-// (sum + n / 2) / n for sums below 2^24 by one multiplication: with
-// m = ceil(2^40 / n) the quotient is exact for every such sum.
-struct RoundedMean {
-  uint64_t multiplier;
-  uint32_t half;
-  explicit RoundedMean(uint32_t n) : multiplier(((uint64_t(1) << 40) + n - 1) / n), half(n / 2) {}
-  uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * multiplier) >> 40); }
-};
 
 template <typename Sample>
 void boxBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t r, int32_t y0, int32_t y1) {
