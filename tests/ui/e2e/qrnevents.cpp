@@ -16,6 +16,7 @@
 //   key VK [shift|ctrl]       press and release a virtual key (decimal)
 //   button CAPTION            click the centre of the BUTTON with that caption
 //   copydata NUMBER TEXT      send WM_COPYDATA with NUMBER and TEXT
+//   clipboard TEXT            the clipboard holds TEXT
 //   exit                      every copy ends with exit code 0
 // Exit code 0 when every step succeeded; the failing step is printed.
 #include <windows.h>
@@ -63,6 +64,7 @@ class Driver {
     if (verb == "key") return key(args);
     if (verb == "button") return clickButton(rest(args));
     if (verb == "copydata") return copyData(args);
+    if (verb == "clipboard") return clipboardHolds(rest(args));
     if (verb == "exit") return waitForExit();
     std::printf("unknown step %s\n", verb.c_str());
     return false;
@@ -220,6 +222,18 @@ class Driver {
     SendMessageA(target_, WM_COPYDATA, 0, LPARAM(&data));
     settle();
     return true;
+  }
+
+  static bool clipboardHolds(const std::string& expected) {
+    if (!OpenClipboard(nullptr)) return false;
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const char* bytes = static_cast<const char*>(GlobalLock(data))) text = bytes;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    if (text != expected) std::printf("clipboard holds \"%s\"\n", text.c_str());
+    return text == expected;
   }
 
   bool waitForExit() {
