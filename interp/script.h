@@ -39,9 +39,13 @@ inline bool isIdentifierStart() { return isIdentStartByte(*scriptCursor); }
 // at its opening brace.
 bool skipComment();
 bool skipBlanksAndCommentsFrom();  // the part after the first comment
+// (The loops work on a local copy: a store through a char pointer could
+// alias the global cursor, so the compiler would reload it every byte.)
 inline bool skipBlanksAndComments() {
-  while (isBlank()) ++scriptCursor;
-  return *scriptCursor != '{' || skipBlanksAndCommentsFrom();
+  char* p = scriptCursor;
+  while (isBlankByte(*p)) ++p;
+  scriptCursor = p;
+  return *p != '{' || skipBlanksAndCommentsFrom();
 }
 // '(' ')' ',' : anything else fails with message 69 at the cursor.
 bool expectOpen();
@@ -71,11 +75,13 @@ inline int compareWordAtCursor(const char* keyword) { return compareWords(script
 
 // A word and its optional "[" or "[]" suffix; an empty word passes nothing.
 inline void passIdentifier() {
-  while (isIdentByte(*scriptCursor)) ++scriptCursor;
-  if (*scriptCursor == '[') {
-    ++scriptCursor;
-    if (*scriptCursor == ']') ++scriptCursor;
+  char* p = scriptCursor;
+  while (isIdentByte(*p)) ++p;
+  if (*p == '[') {
+    ++p;
+    if (*p == ']') ++p;
   }
+  scriptCursor = p;
 }
 // After the word: true and past the sigil when it follows at once;
 // otherwise false with the cursor after the word.

@@ -1,6 +1,7 @@
 // One loop, four statements a pass (the loop test, ++, a one-line IF and
 // an integer assignment), run 10^6 times in each language:
 //   bench_interp [path/to/qrn.exe]
+//   bench_interp --native-only      (for profilers)
 // Quarn runs natively through the portable engine and, when qrn.exe is
 // given and wine is on PATH, under Wine (start-up measured with an empty
 // script and subtracted).  Prints statements per second and the ratios.
@@ -190,6 +191,10 @@ void report(const char* what, double seconds) {
 int main(int argc, char** argv) {
   std::string quarn = writeTemp("qrn-bench-loop.qrn", kQuarnLoop);
   double native = runNative(quarn);
+  if (argc > 1 && std::strcmp(argv[1], "--native-only") == 0) {
+    report("Quarn, portable engine (native)", native);
+    return 0;
+  }
   double python = runReporting("python3 " + writeTemp("qrn-bench-loop.py", kPythonLoop));
   double pythonGlobal = runReporting("python3 " + writeTemp("qrn-bench-global.py", kPythonGlobalLoop));
   double tcl = runReporting("tclsh " + writeTemp("qrn-bench-loop.tcl", kTclLoop));
