@@ -122,14 +122,14 @@ class BoxWatcher {
     std::vector<HWND> dialogs = visibleDialogs();
     for (HWND dialog : dialogs) {
       if (answered_.count(dialog)) continue;
-      // A dialog seen for the first time may not have set its focus and
-      // default button yet: answer it on the next poll.
-      if (!waiting_.insert(dialog).second) {
-        WaitForInputIdle(process_, 500);
-        answer(dialog);
-        answered_.insert(dialog);
-        waiting_.erase(dialog);
-      }
+      // A dialog may show before it has set its focus and so its default
+      // button: when the answer depends on that, it waits for the next poll.
+      bool firstSight = waiting_.insert(dialog).second;
+      if (firstSight && !buttonKnown(dialog)) continue;
+      if (!firstSight) WaitForInputIdle(process_, 500);
+      answer(dialog);
+      answered_.insert(dialog);
+      waiting_.erase(dialog);
     }
     forgetDestroyed(&answered_);
     forgetDestroyed(&waiting_);
@@ -174,6 +174,14 @@ class BoxWatcher {
 
   static std::string describe(const std::string& caption, const std::string& text) {
     return "box " + expectQuoted(caption) + " " + expectQuoted(text);
+  }
+
+  bool buttonKnown(HWND dialog) const {
+    size_t index = observed_.size();
+    bool expected = index < expectation_.boxes.size();
+    if (expected && expectation_.boxes[index].reply != Reply::kDefault) return true;
+    if (!expected && hasButton(dialog, IDCANCEL)) return true;
+    return hasButton(dialog, IDOK) || defaultButton(dialog) != 0;
   }
 
   void answer(HWND dialog) {
