@@ -80,26 +80,30 @@ void mapRows(const ImageView& src, const ImageView& dst, int32_t samples, const 
   }
 }
 
-// Counts of each value per sample position of rows [y0, y1).  Even and
-// odd pixels count into separate tables, so that runs of equal values do
-// not wait on one counter.
+// Counts of each value per sample position of rows [y0, y1).  For bytes,
+// four neighbouring pixels count into four separate tables, so that runs of
+// equal values do not wait on one counter (16-bit tables are too large for
+// that to pay).
 template <typename Sample, int Samples>
 void countRowsOf(const ImageView& view, int32_t y0, int32_t y1, std::vector<uint32_t>* counts) {
+  constexpr int kLanes = sizeof(Sample) == 1 ? 4 : 1;
   const size_t values = counts[0].size();
-  std::vector<uint32_t> odd(values * Samples, 0);
+  std::vector<uint32_t> lanes(values * Samples * kLanes, 0);
+  uint32_t* table[kLanes][Samples];
+  for (int l = 0; l < kLanes; ++l)
+    for (int s = 0; s < Samples; ++s) table[l][s] = &lanes[(size_t(l) * Samples + s) * values];
   for (int32_t y = y0; y < y1; ++y) {
     const auto* in = reinterpret_cast<const Sample*>(view.row(y));
     int32_t x = 0, n = view.width();
-    for (; x + 1 < n; x += 2, in += 2 * Samples)
-      for (int s = 0; s < Samples; ++s) {
-        ++counts[s][in[s]];
-        ++odd[s * values + in[Samples + s]];
-      }
-    if (x < n)
-      for (int s = 0; s < Samples; ++s) ++counts[s][in[s]];
+    for (; x + kLanes <= n; x += kLanes, in += kLanes * Samples)
+      for (int l = 0; l < kLanes; ++l)
+        for (int s = 0; s < Samples; ++s) ++table[l][s][in[l * Samples + s]];
+    for (; x < n; ++x, in += Samples)
+      for (int s = 0; s < Samples; ++s) ++table[0][s][in[s]];
   }
-  for (int s = 0; s < Samples; ++s)
-    for (size_t v = 0; v < values; ++v) counts[s][v] += odd[s * values + v];
+  for (int l = 0; l < kLanes; ++l)
+    for (int s = 0; s < Samples; ++s)
+      for (size_t v = 0; v < values; ++v) counts[s][v] += table[l][s][v];
 }
 
 template <typename Sample>
