@@ -1,8 +1,9 @@
 // Runs every script-level test (tests/scripts/**/*.qrn with its .expect)
 // in-process through the portable engine and the TestHost.  Left to the
-// Wine runner: the shell area (start-up, command lines, windows), bound
-// runtimes (a .bind file beside the script), and scripts that reach a
-// keyword the portable build does not have (a Win32-only command).
+// Wine runner: bound runtimes (a .bind file beside the script), command
+// lines whose extra text becomes part of the path (no separator number),
+// and scripts that reach a keyword the portable build does not have (a
+// Win32-only command).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "interp/dispatch.h"
 #include "interp/host.h"
 #include "shell/errors.h"
+#include "shell/script_loader.h"
 #include "shell/window_title.h"
 #include "tests/interp/interpreter.h"
 #include "tests/interp/language_keywords.h"
@@ -32,11 +34,11 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
-// Start-up and window behaviour cannot be reproduced in-process.
-bool runsOnlyUnderWine(const fs::path& relative) {
+// Binding a runtime is start-up's business, which runs only in qrn.exe.
+bool isBoundRuntimeTest(const fs::path& relative) {
   fs::path bind = fs::path(QRN_SCRIPT_TEST_DIR) / relative;
   bind.replace_extension(".bind");
-  return *relative.begin() == "shell" || fs::exists(bind);
+  return fs::exists(bind);
 }
 
 std::vector<std::string> scriptTests() {
@@ -44,7 +46,7 @@ std::vector<std::string> scriptTests() {
   fs::path root = QRN_SCRIPT_TEST_DIR;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file() && entry.path().extension() == ".qrn" &&
-        !runsOnlyUnderWine(fs::relative(entry.path(), root)))
+        !isBoundRuntimeTest(fs::relative(entry.path(), root)))
       names.push_back(fs::relative(entry.path(), root).generic_string());
   std::sort(names.begin(), names.end());
   return names;
@@ -106,6 +108,11 @@ TEST_P(ScriptRunner, ShowsTheExpectedBoxes) {
   std::string problem;
   ASSERT_TRUE(fs::exists(expectPath)) << "no " << expectPath;
   ASSERT_TRUE(parseExpectFile(readFile(expectPath), &expected, &problem)) << expectPath << ": " << problem;
+
+  // Without the separator number the extra text is part of the script's
+  // path: start-up then looks for another file.
+  if (!expected.args.empty() && expected.args.rfind(kCommandLineSeparator, 0) != 0)
+    GTEST_SKIP() << "the command line names another file";
 
   Interpreter interpreter;
   ScriptedHost host(expected);
