@@ -39,8 +39,8 @@ bool passIf(char c) {
   return true;
 }
 
-// Common start of a binding command: the anchor is set, the '(' passed.
-// True when the list is empty: the binding is then off.
+// Common start of a binding command: the anchor is set and the '(' passed.
+// An empty list turns the binding off.
 enum class ListStart { kItems, kEmpty, kFailed };
 
 ListStart startBindingList(char** anchor, bool blanksBeforeClose) {
@@ -96,6 +96,29 @@ bool enterList(char* anchor) {
   return passIf('(');
 }
 
+// Reads the bound list again, item by item: `readItem` reads one item and
+// returns the label position to resume at when it matches, else null.  The
+// cursor is left on that position, or put back when nothing matches.  An
+// item that no longer reads is passed over as far as it was read.
+template <class ReadItem>
+bool resolveList(char* anchor, ReadItem&& readItem) {
+  char* saved = scriptCursor;
+  if (enterList(anchor)) {
+    bool failed = false;
+    do {
+      char* target = readItem();
+      clearErrorMessage();
+      if (target) {
+        scriptCursor = target;
+        return true;
+      }
+    } while (nextItem(&failed));
+  }
+  clearErrorMessage();
+  scriptCursor = saved;
+  return false;
+}
+
 // --- Keyboard -------------------------------------------------------------------
 // A key is a string (literal or string variable) or an integer value.
 bool stringKeyFollows() {
@@ -148,23 +171,11 @@ int characterOfKey(const char* text) {
 
 template <class Matches>
 bool resolveKey(Matches&& matches) {
-  char* saved = scriptCursor;
-  if (enterList(eventAnchors.keyboard)) {
-    bool failed = false;
-    do {
-      Key key;
-      LabelEntry* label = nullptr;
-      bool read = readKeyPair(&key, &label);
-      clearErrorMessage();
-      if (read && matches(key)) {
-        scriptCursor = label->position;
-        return true;
-      }
-    } while (nextItem(&failed));
-  }
-  clearErrorMessage();
-  scriptCursor = saved;
-  return false;
+  return resolveList(eventAnchors.keyboard, [&matches]() -> char* {
+    Key key;
+    LabelEntry* label = nullptr;
+    return readKeyPair(&key, &label) && matches(key) ? label->position : nullptr;
+  });
 }
 
 // --- Buttons --------------------------------------------------------------------
@@ -223,28 +234,13 @@ constexpr CommandRow kRows[] = {
 
 bool resolveMouse(int kind, int x, int y) {
   if (kind < 0 || kind >= kMouseKindCount) return false;
-  char* saved = scriptCursor;
-  if (enterList(eventAnchors.mouse[kind])) {
-    bool failed = false;
-    do {
-      // An item that no longer reads is passed over as far as it was read.
-      bool read = parseArguments(kMouseItem);
-      clearErrorMessage();
-      if (read && regionHolds(x, y)) {
-        if (coordinateMode == kMetricCoordinates) {
-          x = pixelsToMillimetres(x, displayMetrics.horzSize, displayMetrics.horzRes);
-          y = pixelsToMillimetres(y, displayMetrics.vertSize, displayMetrics.vertRes);
-        }
-        argNumVar(kRegionX)->value = x;
-        argNumVar(kRegionY)->value = y;
-        scriptCursor = argLabel(kRegionLabel)->position;
-        return true;
-      }
-    } while (nextItem(&failed));
-  }
-  clearErrorMessage();
-  scriptCursor = saved;
-  return false;
+  return resolveList(eventAnchors.mouse[kind], [x, y]() -> char* {
+    if (!parseArguments(kMouseItem) || !regionHolds(x, y)) return nullptr;
+    bool metric = coordinateMode == kMetricCoordinates;
+    argNumVar(kRegionX)->value = metric ? pixelsToMillimetres(x, displayMetrics.horzSize, displayMetrics.horzRes) : x;
+    argNumVar(kRegionY)->value = metric ? pixelsToMillimetres(y, displayMetrics.vertSize, displayMetrics.vertRes) : y;
+    return argLabel(kRegionLabel)->position;
+  });
 }
 
 bool resolveVirtualKey(int code) {
@@ -258,23 +254,12 @@ bool resolveCharacter(int code) {
 }
 
 bool resolveButton(int id) {
-  char* saved = scriptCursor;
-  if (enterList(eventAnchors.button)) {
-    bool failed = false;
-    int number = kFirstButtonId;
-    do {
-      bool read = parseArguments(kButtonItem);
-      clearErrorMessage();
-      if (read && number == id) {
-        scriptCursor = argLabel(kButtonLabel)->position;
-        return true;
-      }
-      ++number;
-    } while (nextItem(&failed));
-  }
-  clearErrorMessage();
-  scriptCursor = saved;
-  return false;
+  int number = kFirstButtonId;
+  return resolveList(eventAnchors.button, [id, &number]() -> char* {
+    bool hit = parseArguments(kButtonItem) && number == id;
+    ++number;
+    return hit ? argLabel(kButtonLabel)->position : nullptr;
+  });
 }
 
 void destroyButtons() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "interp/args.h"
 #include "shell/win32_app.h"
 #include "tests/ui/script_window.h"
+#include "ui/window_state.h"
 #include "ui/script_runner.h"
 
 namespace qrn::testing {
@@ -68,6 +70,20 @@ TEST_F(Repaint, RepaintCopiesWithTheStoredRasterOperation) {
   w.send(kRunMessage);
   EXPECT_EQ(w.windowPixel(40, 40), RGB(255, 255, 0));
   EXPECT_EQ(w.windowPixel(100, 100), RGB(0, 0, 0));
+}
+
+TEST_F(Repaint, TheMouseReportProbesTheWindowsColour) {
+  HWND status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, w.window(), nullptr,
+                                appInstance, nullptr);
+  ASSERT_NE(status, nullptr);
+  windowState.statusWindow = status;
+  w.fillBacking(RGB(12, 34, 56));
+  ASSERT_TRUE(w.start("USECOORDINATES(PIXEL)\nREDRAW\nREPORTMOUSE(0, 0, 200, 100, 0, 0, 1, 1, 1, 1, RGB)\nWAITINPUT()"));
+  w.send(WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
+  char text[128] = "";
+  SendMessageA(status, SB_GETTEXTA, 0, LPARAM(text));
+  EXPECT_STREQ(text, "XY:(30,40) RGB:(12,34,56)");
+  DestroyWindow(status);
 }
 
 TEST_F(Repaint, EveryRasterOperationIsPassedToTheCopy) {
