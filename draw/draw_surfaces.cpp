@@ -8,6 +8,7 @@ namespace qrn {
 
 DrawSurfaces drawSurfaces = {};
 HPALETTE displayPalette = nullptr;
+HBITMAP backingDrawTarget = nullptr;
 
 namespace {
 
@@ -33,7 +34,7 @@ void equip(HDC window, HDC backing) {
   SavedObjects& b = drawSurfaces.savedBacking;
   w = {};
   b = {};
-  b.bitmap = selectSaving(backing, backingBitmap);
+  b.bitmap = selectSaving(backing, backingDrawTarget ? backingDrawTarget : backingBitmap);
   if (drawingState.penInUse) {
     w.pen = selectSaving(window, drawingState.pen);
     b.pen = selectSaving(backing, drawingState.pen);

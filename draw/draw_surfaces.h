@@ -38,6 +38,10 @@ extern DrawSurfaces drawSurfaces;
 // the image list), or null.
 extern HPALETTE displayPalette;
 
+// The bitmap the BackingDC holds instead of the BackingBitmap while an
+// image is the drawing target (SETDRAWBITMAP), or null.
+extern HBITMAP backingDrawTarget;
+
 void beginDrawing();
 void endDrawing();
 

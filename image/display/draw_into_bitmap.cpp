@@ -3,13 +3,14 @@
 // selected into the BackingBitmap's context; ending copies the drawing back
 // into the image.
 //
-// The section stays selected while the dispatch loop holds the drawing
-// contexts; a wait gives them back, and the next run of the loop draws on
-// the BackingBitmap again until SETDRAWBITMAP ends or restarts the drawing.
+// The section is the BackingDC's drawing target (backingDrawTarget) until
+// the drawing ends, so it outlasts waits: the contexts made at every later
+// BeginDrawing hold it too.
 #include <windows.h>
 
 #include <cstring>
 
+#include "draw/backing_bitmap.h"
 #include "draw/draw_surfaces.h"
 #include "image/display/display_commands.h"
 #include "image/list/image_list.h"
@@ -25,7 +26,6 @@ struct DrawIntoBitmap {
   void* sectionBits;
   imagelib::ImageHandle image;  // whose pixels receive the drawing
   size_t bytes;                 // stride x height
-  HGDIOBJ keptBitmap;           // selected in the BackingBitmap's context before
 };
 
 DrawIntoBitmap drawInto = {};
@@ -43,7 +43,8 @@ void endDrawingIntoImage() {
     imagelib::ImageView view(drawInto.image);
     if (view.valid()) std::memcpy(pixelData(&view.header()), drawInto.sectionBits, drawInto.bytes);
   }
-  if (drawSurfaces.backingDC && drawInto.keptBitmap) SelectObject(drawSurfaces.backingDC, drawInto.keptBitmap);
+  backingDrawTarget = nullptr;
+  if (drawSurfaces.backingDC) SelectObject(drawSurfaces.backingDC, backingBitmap);
   DeleteObject(drawInto.section);
   drawInto = {};
 }
@@ -66,14 +67,15 @@ bool startDrawingInto(ImageEntry* entry) {
   HBITMAP section =
       CreateDIBSection(backing, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section) return false;
-  HGDIOBJ kept = SelectObject(backing, section);
-  if (!kept || kept == HGDI_ERROR) {
+  HGDIOBJ previous = SelectObject(backing, section);
+  if (!previous || previous == HGDI_ERROR) {
     DeleteObject(section);
     return false;
   }
+  backingDrawTarget = section;
   header.biSizeImage = uint32_t(bytes);
   std::memcpy(bits, pixelData(&header), bytes);
-  drawInto = {section, bits, entry->image, bytes, kept};
+  drawInto = {section, bits, entry->image, bytes};
   return true;
 }
 
