@@ -103,7 +103,11 @@ class ShowHistogram : public ::testing::Test {
     text << file.rdbuf();
     return text.str();
   }
-  std::string folder = (std::filesystem::temp_directory_path() / "qrn-histogram-test").string();
+  // One folder per test: ctest runs the tests of this suite in parallel.
+  std::string folder = (std::filesystem::temp_directory_path() /
+                        (std::string("qrn-histogram-") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                           .string();
   Interpreter interpreter;
 };
 

@@ -13,8 +13,16 @@ TEST(HookWindow, RunsOnItsOwnThreadAndStoresForwardedRecords) {
   installWin32Host(GetModuleHandleA(nullptr));
   ASSERT_TRUE(startHookWindow());
   ASSERT_NE(hookWindow, nullptr);
-  EXPECT_EQ(FindWindowA("QuarnHookClass", "QuarnHookWindow"), hookWindow);
-  EXPECT_NE(GetWindowThreadProcessId(hookWindow, nullptr), GetCurrentThreadId());
+  // Other copies of the program have hook windows too: look at this one.
+  HWND window = hookWindow;
+  char className[32] = "", title[32] = "";
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(className, "QuarnHookClass");
+  EXPECT_STREQ(title, "QuarnHookWindow");
+  DWORD process = 0;
+  EXPECT_NE(GetWindowThreadProcessId(window, &process), GetCurrentThreadId());
+  EXPECT_EQ(process, GetCurrentProcessId());
   EXPECT_FALSE(IsWindowVisible(hookWindow));
 
   hookWatch = {};
@@ -29,7 +37,7 @@ TEST(HookWindow, RunsOnItsOwnThreadAndStoresForwardedRecords) {
 
   stopHookWindow();
   EXPECT_EQ(hookWindow, nullptr);
-  EXPECT_EQ(FindWindowA("QuarnHookClass", "QuarnHookWindow"), nullptr);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 HWND fakeWindow(uintptr_t value) { return reinterpret_cast<HWND>(value); }
