@@ -3,16 +3,18 @@
 // `convert` and OpenCV doing the nearest equivalent, with time ratios and
 // peak memory relative to the image size.
 //
-//   imagelib_ops_bench [--size WxH] [--only NAME] [--no-imagemagick]
+//   imagelib_ops_bench [--size WxH] [--only NAME] [--no-imagemagick] [--repeat N]
 //
-// ImageMagick times have the cost of reading and writing the raw pixels
-// (measured once without an operation) taken off.
+// Our and OpenCV's times are the best of N runs (default 3), the peak
+// memory the largest; ImageMagick runs once, with the cost of reading and
+// writing the raw pixels (measured once without an operation) taken off.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -31,7 +33,19 @@ using namespace imagelib;
 
 namespace {
 
-int32_t gWidth = 6000, gHeight = 4000;
+int32_t gWidth = 6000, gHeight = 4000, gRepeat = 3;
+
+// The best time and the largest peak of gRepeat runs.
+bench::Measurement best(const std::function<bench::Measurement()>& run) {
+  bench::Measurement result = run();
+  for (int32_t i = 1; i < gRepeat && result.ok; ++i) {
+    bench::Measurement m = run();
+    result.ok = m.ok;
+    result.seconds = std::min(result.seconds, m.seconds);
+    result.peakBytes = std::max(result.peakBytes, m.peakBytes);
+  }
+  return result;
+}
 const char* kConvert = "/usr/bin/convert";
 const std::string kRawIn = "/tmp/imagelib_ops_bench_in.raw", kRawOut = "/tmp/imagelib_ops_bench_out.raw";
 
@@ -252,6 +266,8 @@ int main(int argc, char** argv) {
       only = argv[++i];
     else if (!std::strcmp(argv[i], "--no-imagemagick"))
       imageMagick = false;
+    else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+      gRepeat = std::max(1, std::atoi(argv[++i]));
   }
   const int32_t all = int32_t(std::thread::hardware_concurrency());
   const double imageBytes = double(gWidth) * gHeight * 3;
@@ -268,7 +284,7 @@ int main(int argc, char** argv) {
               "CVN", "/IM1", "/CV1", "mem", "IMmem");
   for (const Case& c : cases()) {
     if (!only.empty() && c.name.find(only) == std::string::npos) continue;
-    bench::Measurement one = ours(c, 1), many = ours(c, 0);
+    bench::Measurement one = best([&] { return ours(c, 1); }), many = best([&] { return ours(c, 0); });
     bench::Measurement im1, imN, cv1, cvN;
     if (imageMagick) {
       im1 = bench::runProgram(convertCommand(1, c.imageMagick));
@@ -277,8 +293,8 @@ int main(int argc, char** argv) {
       imN.seconds = std::max(1e-3, imN.seconds - ioAll.seconds);
     }
 #ifdef QRN_BENCH_OPENCV
-    cv1 = openCv(c, 1);
-    cvN = openCv(c, all);
+    cv1 = best([&] { return openCv(c, 1); });
+    cvN = best([&] { return openCv(c, all); });
 #endif
     char mem[32] = "     -", imMem[32] = "     -";
     if (one.ok) std::snprintf(mem, sizeof mem, "%6.2f", std::max(one.peakBytes, many.peakBytes) / imageBytes);
