@@ -105,24 +105,23 @@ int setPairCommand() {
   return 1;
 }
 
-void storePair(int32_t x, int32_t y) {
-  argNumVar(0)->value = x;
-  argNumVar(1)->value = y;
+void storePair(const POINT& p) {
+  argNumVar(0)->value = p.x;
+  argNumVar(1)->value = p.y;
 }
 
-template <BOOL(WINAPI* get)(HDC, LPPOINT)>
-int getPointCommand() {
-  POINT p = {0, 0};
-  get(drawSurfaces.windowDC, &p);
-  storePair(p.x, p.y);
-  return 1;
+void storePair(const SIZE& s) {
+  argNumVar(0)->value = s.cx;
+  argNumVar(1)->value = s.cy;
 }
 
-template <BOOL(WINAPI* get)(HDC, LPSIZE)>
-int getSizeCommand() {
-  SIZE s = {0, 0};
-  get(drawSurfaces.windowDC, &s);
-  storePair(s.cx, s.cy);
+// GetWindowOrgEx, GetWindowExtEx, GetViewportOrgEx or GetViewportExtEx of
+// the window's context.
+template <class Pair, auto get>
+int getPairCommand() {
+  Pair pair = {};
+  get(drawSurfaces.windowDC, &pair);
+  storePair(pair);
   return 1;
 }
 
@@ -215,10 +214,10 @@ constexpr CommandRow kRows[] = {
     {"GETBACKGROUND", CommandTable::kMain, kGetBackgroundArgs, getBackgroundCommand, kNoFacts},
     {"GETMAPMODE", CommandTable::kMain, kOneVariableArgs, getMapModeCommand, kNoFacts},
     {"GETTEXTSPACING", CommandTable::kMain, kOneVariableArgs, getTextSpacingCommand, kNoFacts},
-    {"GETVIEWPORTEXTENT", CommandTable::kMain, kTwoVariableArgs, getSizeCommand<GetViewportExtEx>, kNoFacts},
-    {"GETVIEWPORTORIGIN", CommandTable::kMain, kTwoVariableArgs, getPointCommand<GetViewportOrgEx>, kNoFacts},
-    {"GETWINDOWEXTENT", CommandTable::kMain, kTwoVariableArgs, getSizeCommand<GetWindowExtEx>, kNoFacts},
-    {"GETWINDOWORIGIN", CommandTable::kMain, kTwoVariableArgs, getPointCommand<GetWindowOrgEx>, kNoFacts},
+    {"GETVIEWPORTEXTENT", CommandTable::kMain, kTwoVariableArgs, getPairCommand<SIZE, GetViewportExtEx>, kNoFacts},
+    {"GETVIEWPORTORIGIN", CommandTable::kMain, kTwoVariableArgs, getPairCommand<POINT, GetViewportOrgEx>, kNoFacts},
+    {"GETWINDOWEXTENT", CommandTable::kMain, kTwoVariableArgs, getPairCommand<SIZE, GetWindowExtEx>, kNoFacts},
+    {"GETWINDOWORIGIN", CommandTable::kMain, kTwoVariableArgs, getPairCommand<POINT, GetWindowOrgEx>, kNoFacts},
     {"REDRAW", CommandTable::kMain, kNoArgs, redrawCommand, kNoFacts},
     {"SETDRAWMODE", CommandTable::kMain, kSetDrawModeArgs, setDrawModeCommand, kNoFacts},
     {"SETMAPMODE", CommandTable::kMain, kSetMapModeArgs, setMapModeCommand, kNoFacts},
