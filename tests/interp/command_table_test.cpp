@@ -6,6 +6,7 @@
 #include <set>
 
 #include "interp/commands.h"
+#include "shell/errors.h"
 #include "tests/interp/interpreter.h"
 #include "tests/interp/language_keywords.h"
 
@@ -155,6 +156,11 @@ TEST(CommandTables, IndexGivesTheSameAnswersAsTheBinarySearch) {
     char* start = scriptBuffer + 1;
     KeywordHit hit = lookupKeyword(start);
     EXPECT_EQ(hit.kind, searchInDispatchOrder(start)) << word;
+    if (hit.kind == KeywordHit::kNone) {
+      EXPECT_EQ(scriptCursor, start) << "a failed search leaves the cursor";
+      EXPECT_EQ(errorState.position, start);
+      EXPECT_EQ(std::string(errorState.message), messageText(69));
+    }
     if (hit.row) {
       EXPECT_EQ(compareWords(start, hit.row->keyword), 0) << word;
     }

@@ -49,6 +49,19 @@ TEST(Variables, NamesMatchWithoutCaseAndBracketsInThreeNamespaces) {
   EXPECT_EQ(qrn.real("N"), 1.5f);
 }
 
+TEST(Variables, ThousandsOfNamesStayDistinctAcrossIndexGrowth) {
+  // v0 ... v2999 each set to its number, then read back into a second set
+  // of names whose case differs, through the index as it grows.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 3000; ++i) text += "W" + std::to_string(i) + "$ = \"\"\r\nw" + std::to_string(i) + " = V" + std::to_string(i) + "\r\n";
+  Interpreter qrn;
+  ASSERT_TRUE(qrn.run(text));
+  ASSERT_TRUE(qrn.host().boxes.empty());
+  for (int i = 0; i < 3000; i += 7) EXPECT_EQ(qrn.number("w" + std::to_string(i)), i);
+  EXPECT_EQ(stringCount(), 3000);
+}
+
 TEST(Variables, StringSizeCountsTheTerminator) {
   Interpreter qrn;
   ASSERT_TRUE(qrn.run("s$ = \"ab\" + \"\" + \"cd\"\r\n"));
