@@ -109,8 +109,20 @@ run_ctest() {
   count $((total - bad)) "$bad"
   log "$name: $((total - bad)) passed, $bad failed (log: $logfile)"
   if [ "$bad" -ne 0 ]; then
+    failure_output "$logfile" >&2
     sed -n '/The following tests FAILED/,$p' "$logfile" >&2
   fi
+}
+
+# The output of each failed test in a ctest log (at most 60 lines each), so
+# that a CI log shows why without the build tree.
+failure_output() {
+  awk '
+    /^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*(Failed|Timeout|Exception)|Not Run/); lines = 0 }
+    /^ +Start +[0-9]+:/ { show = 0 }
+    /^[0-9]+% tests passed/ { show = 0 }
+    show && lines++ < 60 { print }
+  ' "$1"
 }
 
 run_fuzzers() {
