@@ -12,8 +12,8 @@ namespace qrn::fuzzing {
 
 class FuzzHost : public Host {
  public:
-  static constexpr long kCommandBudget = 20000;
-  static constexpr size_t kMemoryCap = size_t(16) << 20;
+  static constexpr long kCommandBudget = 4000;
+  static constexpr size_t kMemoryCap = size_t(4) << 20;
 
   void start(const uint8_t* data, size_t size);
   size_t liveBytes() const { return liveBytes_; }
