@@ -23,7 +23,7 @@ bool runUserCommandIfRegistered() { return false; }
 
 enum class Cycle { kNext, kLeave, kEnd, kError };
 
-Cycle endOrError(bool ok) { return ok ? Cycle::kNext : Cycle::kError; }
+Cycle nextOrError(bool ok) { return ok ? Cycle::kNext : Cycle::kError; }
 
 // A handler that failed without a message of its own reports "Syntax
 // error." at its keyword.
@@ -80,7 +80,7 @@ Cycle runOneCycle() {
   }
   if (runUserCommandIfRegistered()) return Cycle::kNext;
   if (hit.kind == KeywordHit::kMain) return runMain(*hit.row, start);
-  return endOrError(runAssignment());
+  return nextOrError(runAssignment());
 }
 
 void endScript() {
