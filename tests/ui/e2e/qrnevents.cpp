@@ -12,7 +12,7 @@
 //                             caption; it becomes the target of what follows
 //   click left|right|middle X Y [shift|ctrl]
 //                             a press and release at (X, Y) in its client area
-//   double X Y                a left double click
+//   double X Y [shift|ctrl]   a left double click
 //   key VK [shift|ctrl]       press and release a virtual key (decimal)
 //   button CAPTION            click the centre of the BUTTON with that caption
 //   copydata NUMBER TEXT      send WM_COPYDATA with NUMBER and TEXT
@@ -154,6 +154,10 @@ class Driver {
     SendInput(1, &input, sizeof input);
   }
 
+  static WORD modifierKey(const std::string& name) {
+    return name == "shift" ? VK_SHIFT : name == "ctrl" ? VK_CONTROL : 0;
+  }
+
   bool click(std::istringstream& args) {
     std::string button, modifier;
     int x = 0, y = 0;
@@ -173,18 +177,19 @@ class Driver {
 
   bool doubleClick(std::istringstream& args) {
     int x = 0, y = 0;
+    std::string modifier;
     if (!(args >> x >> y) || !target_) return false;
+    args >> modifier;
+    WORD held = modifierKey(modifier);
     moveTo(target_, x, y);
+    if (held) sendKey(held, false);
     for (int i = 0; i < 2; ++i) {
       sendMouse(MOUSEEVENTF_LEFTDOWN);
       sendMouse(MOUSEEVENTF_LEFTUP);
     }
+    if (held) sendKey(held, true);
     settle();
     return true;
-  }
-
-  static WORD modifierKey(const std::string& name) {
-    return name == "shift" ? VK_SHIFT : name == "ctrl" ? VK_CONTROL : 0;
   }
 
   bool key(std::istringstream& args) {
