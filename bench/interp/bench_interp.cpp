@@ -1,7 +1,9 @@
 // One loop, four statements a pass (the loop test, ++, a one-line IF and
 // an integer assignment), run 10^6 times in each language:
-//   bench_interp [path/to/qrn.exe]
+//   bench_interp [path/to/qrn.exe]   (default: build/win32/shell/qrn.exe)
 //   bench_interp --native-only      (for profilers)
+// Under Wine it uses the environment as given (WINEPREFIX, DISPLAY: a
+// message-less script still needs a display for the main window).
 // Quarn runs natively through the portable engine and, when qrn.exe is
 // given and wine is on PATH, under Wine (start-up measured with an empty
 // script and subtracted).  Prints statements per second and the ratios.
@@ -199,9 +201,10 @@ int main(int argc, char** argv) {
   double pythonGlobal = runReporting("python3 " + writeTemp("qrn-bench-global.py", kPythonGlobalLoop));
   double tcl = runReporting("tclsh " + writeTemp("qrn-bench-loop.tcl", kTclLoop));
   double wine = -1;
-  if (argc > 1 && std::filesystem::exists(argv[1])) {
+  std::string exePath = argc > 1 ? argv[1] : QRN_DEFAULT_EXE;
+  if (std::filesystem::exists(exePath) && std::system("wine --version >/dev/null 2>&1") == 0) {
     std::string empty = writeTemp("qrn-bench-empty.qrn", "i = 0\r\n");
-    std::string exe = std::string("wine '") + argv[1] + "' ";
+    std::string exe = "wine '" + exePath + "' ";
     for (int i = 0; i < kRuns; ++i) {
       double startup = runTimed(exe + "'" + winePath(empty) + "' >/dev/null 2>&1");
       double loop = runTimed(exe + "'" + winePath(quarn) + "' >/dev/null 2>&1");
