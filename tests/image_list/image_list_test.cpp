@@ -250,5 +250,57 @@ TEST_F(ImageList, FileDimensionsAndTheWarningForOtherFiles) {
   EXPECT_TRUE(imageListEmpty());
 }
 
+TEST_F(ImageList, ProducedImagesReplaceTheirNameAndBecomeCurrent) {
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)\r\nLOADBITMAP(" + quoted("rgb.bmp") + ", PREVIEW)"));
+  const std::string name = files().path("rgb.bmp");
+  struct Case {
+    imagelib::ColorSpaceCode made;
+    int32_t given, stored;
+  } cases[] = {
+      {imagelib::kColorIndexed, imagelib::kColorNone, 2},
+      {imagelib::kColorGrayscale, imagelib::kColorNone, 2},  // 8 bits, uncompressed
+      {imagelib::kColorRgb24, imagelib::kColorNone, 0},
+      {imagelib::kColorGray16, imagelib::kColorGray16, 10},  // as the producer says
+  };
+  for (const Case& c : cases) {
+    imagelib::ImageHandle image = imagelib::imageCreate(3, 2, c.made);
+    ASSERT_TRUE(storeProducedImage(name.c_str(), image, c.given, false));
+    EXPECT_EQ(currentImage.image, image);
+    EXPECT_EQ(currentImage.entry->colorSpace, c.stored);
+    EXPECT_NE(findImageEntry(name.c_str(), kLoadPreview), nullptr) << "PREVIEW kept unless asked";
+  }
+  ASSERT_TRUE(storeProducedImage(name.c_str(), imagelib::imageCreate(3, 2, imagelib::kColorRgb24), -1, true));
+  EXPECT_EQ(findImageEntry(name.c_str(), kLoadPreview), nullptr);
+  EXPECT_EQ(firstImageEntry.next, nullptr) << "one entry of that name is left";
+}
+
+TEST_F(ImageList, ReplacingTheCurrentImageRenewsTheHeader) {
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)"));
+  ImageEntry* entry = currentImage.entry;
+  imagelib::ImageHandle wider = imagelib::imageCreate(9, 2, imagelib::kColorRgb24);
+  replaceCurrentImage(wider, true);
+  EXPECT_EQ(entry->image, wider);
+  EXPECT_EQ(currentImage.entry, entry);
+  ASSERT_NE(currentImage.header, nullptr);
+  EXPECT_EQ(currentImage.header->biWidth, 9);
+  replaceCurrentImage(wider, true);  // the same block is never released
+  imagelib::ImageView view(entry->image);
+  EXPECT_TRUE(view.valid());
+  EXPECT_EQ(view.width(), 9);
+}
+
+TEST_F(ImageList, AnEntryWhoseImageIsGoneLoadsAgain) {
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)"));
+  clearCurrentImage();
+  imagelib::imageFree(firstImageEntry.image);
+  firstImageEntry.image = nullptr;
+  ASSERT_TRUE(selectImage(files().path("rgb.bmp").c_str(), kLoadFull));
+  EXPECT_EQ(currentImage.entry, &firstImageEntry);
+  ASSERT_NE(currentImage.header, nullptr);
+  EXPECT_EQ(currentImage.header->biWidth, 4);
+  EXPECT_EQ(firstImageEntry.next, nullptr);
+  EXPECT_EQ(livePaletteCount(), 1) << "the reload replaced the palette";
+}
+
 }  // namespace
 }  // namespace qrn::testing
