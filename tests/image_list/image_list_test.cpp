@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "image/list/palettes.h"
 #include "tests/image_list/image_script.h"
 
@@ -300,6 +303,28 @@ TEST_F(ImageList, AnEntryWhoseImageIsGoneLoadsAgain) {
   EXPECT_EQ(currentImage.header->biWidth, 4);
   EXPECT_EQ(firstImageEntry.next, nullptr);
   EXPECT_EQ(livePaletteCount(), 1) << "the reload replaced the palette";
+}
+
+std::vector<int32_t> shownPhases;
+int32_t recordPhase(const imagelib::ProgressRecord* record) {
+  shownPhases.push_back(record->phase);
+  return 1;
+}
+
+TEST_F(ImageList, FullLoadsReportProgressToTheLoadDisplay) {
+  shownPhases.clear();
+  setLoadProgressDisplay(recordPhase);
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", PREVIEW)"));
+  EXPECT_TRUE(shownPhases.empty()) << "previews load without progress";
+  ASSERT_TRUE(run("LOADBITMAP(" + quoted("rgb.bmp") + ", FULL)"));
+  setLoadProgressDisplay(nullptr);
+  ASSERT_GE(shownPhases.size(), 2u);
+  EXPECT_EQ(shownPhases.front(), imagelib::kProgressStart);
+  EXPECT_EQ(shownPhases.back(), imagelib::kProgressEnd);
+  // The record lives in the program's progress buffer: one step per row.
+  imagelib::ProgressRecord kept;
+  std::memcpy(&kept, loadProgressBuffer, sizeof kept);
+  EXPECT_EQ(kept.steps, 3);
 }
 
 }  // namespace
