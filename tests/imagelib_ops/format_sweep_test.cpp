@@ -66,6 +66,10 @@ const std::vector<Operation>& operations() {
       {"to indexed", kAll, [](ImageHandle i) { return ImgConvertColorSpace(i, -1, kColorIndexed, 1, 256, 1, 0); }},
       {"to lab", kAll, [](ImageHandle i) { return ImgConvertColorSpace(i, -1, kColorCieLab, 0, 256, 1, 0); }},
       {"get channel", kAll, [](ImageHandle i) { return ImgGetChannel(i, 0); }},
+      {"overlay", kAll, [](ImageHandle i) {
+         static const Image top = testPicture(2, 3);
+         return ImgOverlay(i, top.get(), 0x00102030, 0, 0);
+       }},
   };
   return list;
 }
