@@ -233,9 +233,9 @@ int zoomBitmapWindowCommand() {  // slots: 0 number, 1-2 name, 3 cx, 4 cy, 5 amo
   slot->horizontal.nMax = int(zoom * float(imageWidth));
   slot->horizontal.nPos = std::min(int(float(ox) * zoom), slot->horizontal.nMax);
   slot->vertical.nPos = std::min(int(float(oy) * zoom), slot->vertical.nMax);
+  writeScrollStates(*slot, true);
   imagelib::ImgPoint origin = {slot->horizontal.nPos, slot->vertical.nPos};
   drawIntoWindow(slot->window, zoom, &origin);
-  writeScrollStates(*slot, true);
   UpdateWindow(slot->window);
   return 1;
 }
@@ -400,9 +400,11 @@ void bitmapWindowPaint(int code, HWND window, int horizontal) {
   scrollBar(horizontal ? slot->horizontal : slot->vertical, LOWORD(code), HIWORD(code));
   for (SCROLLINFO* bar : {&slot->horizontal, &slot->vertical})
     bar->nPos = std::clamp(bar->nPos, bar->nMin, std::max(bar->nMin, bar->nMax));
+  // The bars settle the positions first, so the picture shows exactly what
+  // clicks will be mapped through.
+  writeScrollStates(*slot, false);
   imagelib::ImgPoint origin = {slot->horizontal.nPos, slot->vertical.nPos};
   drawIntoWindow(window, slot->zoom, &origin);
-  writeScrollStates(*slot, false);
 }
 
 bool bitmapWindowClick(HWND window, int button, int x, int y) {
