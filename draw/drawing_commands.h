@@ -4,9 +4,17 @@
 #pragma once
 #include <windows.h>
 
+#include "draw/drawing_state.h"
 #include "interp/commands.h"
 
 namespace qrn {
+
+// The draw modes by name: SETDRAWMODE, and SETDRAWMOUSE for its surfaces.
+inline constexpr KeywordEntry kDrawModeKeywords[] = {{"DISABLE", kDrawDisable},
+                                                     {"FOREGND", kDrawForeground},
+                                                     {"BACKGND", kDrawBackground},
+                                                     {"BOTH", kDrawBoth},
+                                                     {nullptr, 0}};
 
 // Pens, brushes and fonts.
 CommandSet drawingObjectCommands();

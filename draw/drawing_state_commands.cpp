@@ -62,10 +62,7 @@ int setRopCodeCommand() {
   return 1;
 }
 
-constexpr KeywordEntry kDrawModes[] = {
-    {"DISABLE", kDrawDisable}, {"FOREGND", kDrawForeground}, {"BACKGND", kDrawBackground}, {"BOTH", kDrawBoth},
-    {nullptr, 0}};
-constexpr ArgElement kSetDrawModeArgs[] = {kOpen, keywordArg(kDrawModes), kClose, kEnd};
+constexpr ArgElement kSetDrawModeArgs[] = {kOpen, keywordArg(kDrawModeKeywords), kClose, kEnd};
 
 int setDrawModeCommand() {
   drawingState.drawMode = argInt(0);

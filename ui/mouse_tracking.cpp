@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "draw/draw_surfaces.h"
+#include "draw/drawing_commands.h"
 #include "draw/drawing_state.h"
 #include "interp/args.h"
 #include "shell/win32_app.h"
@@ -60,10 +61,7 @@ int reportMouseCommand() {
   return 1;
 }
 
-constexpr KeywordEntry kDrawMouseModes[] = {
-    {"DISABLE", kDrawDisable}, {"FOREGND", kDrawForeground}, {"BACKGND", kDrawBackground}, {"BOTH", kDrawBoth},
-    {nullptr, 0}};
-constexpr ArgElement kSetDrawMouseArgs[] = {kOpen, keywordArg(kDrawMouseModes), kClose, kEnd};
+constexpr ArgElement kSetDrawMouseArgs[] = {kOpen, keywordArg(kDrawModeKeywords), kClose, kEnd};
 
 int setDrawMouseCommand() {
   drawMouseMode = argInt(0);
