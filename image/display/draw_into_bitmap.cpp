@@ -30,16 +30,9 @@ struct DrawIntoBitmap {
 
 DrawIntoBitmap drawInto = {};
 
-bool imageStillListed(imagelib::ImageHandle image) {
-  if (imageListEmpty()) return false;
-  for (const ImageEntry* e = &firstImageEntry; e; e = e->next)
-    if (e->image == image) return true;
-  return false;
-}
-
 void endDrawingIntoImage() {
   // An image freed meanwhile has nowhere to take the drawing.
-  if (imageStillListed(drawInto.image)) {
+  if (imageIsListed(drawInto.image)) {
     imagelib::ImageView view(drawInto.image);
     if (view.valid()) std::memcpy(pixelData(&view.header()), drawInto.sectionBits, drawInto.bytes);
   }

@@ -1,5 +1,6 @@
 #include "image/list/image_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -300,29 +301,51 @@ uint8_t* pixelAddress(imagelib::DibHeader* header, size_t blockBytes, int32_t ro
   return end <= blockBytes ? pixels + offset : nullptr;
 }
 
-#if UINTPTR_MAX == 0xFFFFFFFFu
-int32_t imageNumber(imagelib::ImageHandle image) { return int32_t(reinterpret_cast<uintptr_t>(image)); }
-imagelib::ImageHandle imageFromNumber(int32_t number) {
-  return reinterpret_cast<imagelib::ImageHandle>(uintptr_t(uint32_t(number)));
-}
-#else
 namespace {
+
+// Every image whose number a script was given.  A number is honoured only
+// for these and for the images of the list: any other number could make
+// the pixel commands read or write memory that is no image.
 std::vector<imagelib::ImageHandle>& numberedImages() {
   static std::vector<imagelib::ImageHandle> images;
   return images;
 }
-}  // namespace
 
-int32_t imageNumber(imagelib::ImageHandle image) {
-  if (!image) return 0;
+size_t registerNumbered(imagelib::ImageHandle image) {
   auto& images = numberedImages();
   for (size_t i = 0; i < images.size(); ++i)
-    if (images[i] == image) return int32_t(i + 1);
+    if (images[i] == image) return i;
   images.push_back(image);
-  return int32_t(images.size());
+  return images.size() - 1;
+}
+
+}  // namespace
+
+bool imageIsListed(imagelib::ImageHandle image) {
+  if (imageListEmpty() || !image) return false;
+  for (const ImageEntry* e = &firstImageEntry; e; e = e->next)
+    if (e->image == image) return true;
+  return false;
+}
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// The number is the handle itself, as extension libraries see it.
+int32_t imageNumber(imagelib::ImageHandle image) {
+  if (image) registerNumbered(image);
+  return int32_t(reinterpret_cast<uintptr_t>(image));
 }
 imagelib::ImageHandle imageFromNumber(int32_t number) {
-  auto& images = numberedImages();
+  auto image = reinterpret_cast<imagelib::ImageHandle>(uintptr_t(uint32_t(number)));
+  if (!image) return nullptr;
+  const auto& images = numberedImages();
+  bool issued = std::find(images.begin(), images.end(), image) != images.end();
+  return issued || imageIsListed(image) ? image : nullptr;
+}
+#else
+// Handles are wider than a number: the number is the registry's index + 1.
+int32_t imageNumber(imagelib::ImageHandle image) { return image ? int32_t(registerNumbered(image) + 1) : 0; }
+imagelib::ImageHandle imageFromNumber(int32_t number) {
+  const auto& images = numberedImages();
   return number > 0 && size_t(number) <= images.size() ? images[size_t(number) - 1] : nullptr;
 }
 #endif

@@ -87,6 +87,8 @@ bool loadImageFile(ImageEntry* entry, const char* name, int32_t mode);
 void freeImageEntry(ImageEntry* entry);
 // FREEBITMAPALL and shutdown.
 void freeAllImageEntries();
+// Whether an entry of the list holds `image`.
+bool imageIsListed(imagelib::ImageHandle image);
 // Frees the FULL entry of `name`, and the PREVIEW entry too when asked.
 void freeNamedEntries(const char* name, bool alsoPreview);
 
@@ -129,8 +131,10 @@ uint8_t* pixelAddress(imagelib::DibHeader* header, size_t blockBytes, int32_t ro
 // Commands that produce an image write its number into a variable; a few
 // take such a number back.  In the Win32 program the number is the handle
 // itself; natively handles are wider than a number and are registered.
+// Every image numbered here is remembered, so numbers can be checked.
 int32_t imageNumber(imagelib::ImageHandle image);
-// Null for 0 or a number that names no image.
+// The image of a number given out by imageNumber or of an image of the
+// list; null for 0 and for any other number.
 imagelib::ImageHandle imageFromNumber(int32_t number);
 
 // --- Load progress -----------------------------------------------------------
