@@ -122,15 +122,37 @@ ImageEntry* findImageEntry(const char* name, int32_t mode) {
   return nullptr;
 }
 
-ImageEntry* appendImageEntry(const char* name, int32_t mode) {
+namespace {
+
+// A locked block holding a copy of `name`; null when out of memory.
+MemHandle copyName(const char* name, char** text) {
   size_t length = std::strlen(name);
-  MemHandle nameBlock = host().memAlloc(length + 1);
-  char* nameCopy = nameBlock ? static_cast<char*>(host().memLock(nameBlock)) : nullptr;
-  if (!nameCopy) {
-    if (nameBlock) host().memFree(nameBlock);
+  MemHandle block = host().memAlloc(length + 1);
+  *text = block ? static_cast<char*>(host().memLock(block)) : nullptr;
+  if (!*text) {
+    if (block) host().memFree(block);
     return nullptr;
   }
-  std::memcpy(nameCopy, name, length + 1);
+  std::memcpy(*text, name, length + 1);
+  return block;
+}
+
+}  // namespace
+
+bool renameImageEntry(ImageEntry* entry, const char* name) {
+  char* text = nullptr;
+  MemHandle block = copyName(name, &text);
+  if (!block) return false;
+  releaseBlock(entry->nameBlock);
+  entry->nameBlock = block;
+  entry->name = text;
+  return true;
+}
+
+ImageEntry* appendImageEntry(const char* name, int32_t mode) {
+  char* nameCopy = nullptr;
+  MemHandle nameBlock = copyName(name, &nameCopy);
+  if (!nameBlock) return nullptr;
 
   ImageEntry* entry = &firstImageEntry;
   if (!imageListEmpty()) {

@@ -74,6 +74,9 @@ ImageEntry* findImageEntry(const char* name, int32_t mode);
 // empty) with a copy of the name, colour space -1 and the given mode; null
 // when out of memory.
 ImageEntry* appendImageEntry(const char* name, int32_t mode);
+// Gives the entry a copy of `name`; false (entry unchanged) when out of
+// memory.
+bool renameImageEntry(ImageEntry* entry, const char* name);
 // Makes the named image current, loading its file into a new entry when
 // the list holds none.  False with the message in the ErrorState.
 bool selectImage(const char* name, int32_t mode);

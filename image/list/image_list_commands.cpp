@@ -61,29 +61,13 @@ int setCurrentBitmapCommand() {  // slots: 0-1 name, 2 mode, 3 handle
 // --- Names and copies -------------------------------------------------------------
 constexpr ArgElement kTwoNamesResultArgs[] = {kOpen, kString, kComma, kString, kComma, kNumVariable, kClose, kEnd};
 
-bool renameEntry(ImageEntry* entry, const char* name) {
-  size_t length = std::strlen(name);
-  MemHandle block = host().memAlloc(length + 1);
-  char* text = block ? static_cast<char*>(host().memLock(block)) : nullptr;
-  if (!text) {
-    if (block) host().memFree(block);
-    return false;
-  }
-  std::memcpy(text, name, length + 1);
-  host().memUnlock(entry->nameBlock);
-  host().memFree(entry->nameBlock);
-  entry->nameBlock = block;
-  entry->name = text;
-  return true;
-}
-
 int renameListImageCommand() {  // slots: 0-1 old, 2-3 new, 4 result
   NumericVariable* result = argNumVar(4);
   result->value = 0;
   if (isEmpty(argText(0))) return 1;
   ImageEntry* entry = findImageEntry(argText(0), kLoadFull);
   if (!entry) return 1;
-  if (!renameEntry(entry, argText(2))) {
+  if (!renameImageEntry(entry, argText(2))) {
     recordErrorMessage(kMsgOutOfMemory);
     return 0;
   }
