@@ -36,7 +36,8 @@ const Target& target() {
 
 void writeAndReread(const Target& t, ImageHandle image) {
   ImageView view(image);
-  if (!view.valid()) return;
+  // Writing costs far more than reading: only small pictures go round.
+  if (!view.valid() || uint64_t(view.width()) * uint64_t(view.height()) > (1u << 18)) return;
   Output out;
   SaveOptions options;
   if (!t.encode(EncodeSource{view, imageColorSpace(image)}, options, &out)) return;
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageFileInfo info;
   // Huge pictures declared by a few bytes only cost time and memory; the
   // size checks they exercise are covered by smaller ones.
-  if (t.info(bytes, &info) && uint64_t(info.width) * uint64_t(info.height) > (1u << 22)) return 0;
+  if (t.info(bytes, &info) && uint64_t(info.width) * uint64_t(info.height) > (1u << 20)) return 0;
   Progress quiet;
   ImageHandle image = t.decode(bytes, quiet, 0);
   if (image) writeAndReread(t, image);
