@@ -521,6 +521,38 @@ TEST_F(EventRouting, CommandsAndNotificationsGoToTheOwnerOfTheirRange) {
   EXPECT_EQ(offered.calls, (std::vector<std::string>{"scroll 4", "scroll 1"}));
 }
 
+std::vector<std::string> services;
+void bitmapScroll(int code, HWND, int horizontal) {
+  services.push_back("scroll " + std::to_string(code) + " " + std::to_string(horizontal));
+}
+
+TEST_F(EventRouting, RefreshFocusAndFrameClicksReachTheBitmapWindows) {
+  eventHooks.scrollBitmapWindow = bitmapScroll;
+  HWND bitmapWindow = CreateWindowExA(0, kBitmapWindowClass, "b", WS_OVERLAPPEDWINDOW, 0, 0, 80, 80, nullptr,
+                                      nullptr, appInstance, nullptr);
+  ASSERT_NE(bitmapWindow, nullptr);
+  windowState.bitmapWindows[2] = bitmapWindow;
+  ASSERT_TRUE(w.start("WAITINPUT()"));
+
+  services.clear();
+  w.send(WM_SIZE, SIZE_RESTORED, 0);
+  w.send(WM_SETFOCUS);
+  EXPECT_EQ(services, (std::vector<std::string>{"scroll 8 1", "scroll 8 1"}));
+
+  // A click in a bitmap window's frame brings it up; beyond the frame codes
+  // it is only passed on.
+  // (Coming up also gives it the focus, which scrolls once more.)
+  services.clear();
+  SendMessageA(bitmapWindow, WM_NCLBUTTONDOWN, HTCLIENT, 0);
+  EXPECT_FALSE(services.empty());
+  EXPECT_TRUE(IsWindowVisible(bitmapWindow));  // shown as it comes up
+  services.clear();
+  SendMessageA(bitmapWindow, WM_NCRBUTTONUP, HTCLOSE, 0);
+  EXPECT_TRUE(services.empty());
+  windowState.bitmapWindows[2] = nullptr;
+  DestroyWindow(bitmapWindow);
+}
+
 TEST_F(EventRouting, MouseReportFormatsScaledPositionsInTheStatusWindow) {
   HWND status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, w.window(), nullptr,
                                 appInstance, nullptr);
