@@ -30,13 +30,17 @@ constexpr long kPasses = 1000000;
 constexpr int kRuns = 5;
 constexpr double kStatements = 4.0 * kPasses;
 
-const char* const kQuarnLoop =
-    "i = 0\r\n"
-    "WHILE i < 1000000\r\n"
-    "  i++\r\n"
-    "  IF i < 0 THEN x = 1\r\n"
-    "  y = i\r\n"
-    "ENDWHILE\r\n";
+std::string quarnLoop(long passes) {
+  return "i = 0\r\n"
+         "WHILE i < " + std::to_string(passes) + "\r\n"
+         "  i++\r\n"
+         "  IF i < 0 THEN x = 1\r\n"
+         "  y = i\r\n"
+         "ENDWHILE\r\n";
+}
+// Under Wine the loop runs ten times longer, so that the start-up time
+// subtracted from it (about a second) weighs less.
+constexpr long kWinePasses = 10 * kPasses;
 
 const char* const kPythonLoop =
     "import time\n"
@@ -191,7 +195,7 @@ void report(const char* what, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string quarn = writeTemp("qrn-bench-loop.qrn", kQuarnLoop);
+  std::string quarn = writeTemp("qrn-bench-loop.qrn", quarnLoop(kPasses));
   double native = runNative(quarn);
   if (argc > 1 && std::strcmp(argv[1], "--native-only") == 0) {
     report("Quarn, portable engine (native)", native);
@@ -205,15 +209,17 @@ int main(int argc, char** argv) {
   if (std::filesystem::exists(exePath) && std::system("wine --version >/dev/null 2>&1") == 0) {
     std::string empty = writeTemp("qrn-bench-empty.qrn", "i = 0\r\n");
     std::string exe = "wine '" + exePath + "' ";
+    std::string longLoop = writeTemp("qrn-bench-long.qrn", quarnLoop(kWinePasses));
     for (int i = 0; i < kRuns; ++i) {
       double startup = runTimed(exe + "'" + winePath(empty) + "' >/dev/null 2>&1");
-      double loop = runTimed(exe + "'" + winePath(quarn) + "' >/dev/null 2>&1");
-      if (startup > 0 && loop > startup && (wine < 0 || loop - startup < wine)) wine = loop - startup;
+      double loop = runTimed(exe + "'" + winePath(longLoop) + "' >/dev/null 2>&1");
+      double perPass = (loop - startup) / kWinePasses * kPasses;
+      if (startup > 0 && loop > startup && (wine < 0 || perPass < wine)) wine = perPass;
     }
   }
   std::printf("%ld passes, 4 statements each, best of %d runs\n", kPasses, kRuns);
   report("Quarn, portable engine (native)", native);
-  report("Quarn, qrn.exe under Wine", wine);
+  report("Quarn, qrn.exe under Wine (scaled)", wine);
   report("python3, loop in a function", python);
   report("python3, loop at module level", pythonGlobal);
   report("tclsh, loop in a proc", tcl);
