@@ -1,6 +1,7 @@
 #include "image/display/bitmap_windows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +105,14 @@ void writeScrollStates(BitmapWindowSlot& slot, bool verticalFirst) {
   GetScrollInfo(slot.window, SB_VERT, &slot.vertical);
 }
 
+// A length in zoomed pixels, truncated; a zoom in the millions would take
+// it past what a scroll bar holds.
+int zoomedExtent(int size, float zoom) {
+  constexpr double kLargest = 0x3FFFFFFF;
+  double extent = double(size) * double(zoom);
+  return extent >= kLargest ? int(kLargest) : int(extent);
+}
+
 // The maximum of one bar: nothing to scroll while the window is larger
 // than the unzoomed image.
 void fitBar(SCROLLINFO& bar, int client, int imageSize, float zoom) {
@@ -112,7 +121,7 @@ void fitBar(SCROLLINFO& bar, int client, int imageSize, float zoom) {
     bar.nMax = 0;
     bar.nPos = 0;
   } else {
-    bar.nMax = int(float(imageSize) * zoom);
+    bar.nMax = zoomedExtent(imageSize, zoom);
   }
 }
 
@@ -228,11 +237,11 @@ int zoomBitmapWindowCommand() {  // slots: 0 number, 1-2 name, 3 cx, 4 cy, 5 amo
   int ox = std::max(0, argInt(3) - int(float(client.cx) * 0.5f / zoom + 0.5f));
   int oy = std::max(0, argInt(4) - int(float(client.cy) * 0.5f / zoom + 0.5f));
   slot->vertical.nPage = UINT(std::max<LONG>(client.cy, 0));
-  slot->vertical.nMax = int(zoom * float(imageHeight));
+  slot->vertical.nMax = zoomedExtent(imageHeight, zoom);
   slot->horizontal.nPage = UINT(std::max<LONG>(client.cx, 0));
-  slot->horizontal.nMax = int(zoom * float(imageWidth));
-  slot->horizontal.nPos = std::min(int(float(ox) * zoom), slot->horizontal.nMax);
-  slot->vertical.nPos = std::min(int(float(oy) * zoom), slot->vertical.nMax);
+  slot->horizontal.nMax = zoomedExtent(imageWidth, zoom);
+  slot->horizontal.nPos = std::min(zoomedExtent(ox, zoom), slot->horizontal.nMax);
+  slot->vertical.nPos = std::min(zoomedExtent(oy, zoom), slot->vertical.nMax);
   writeScrollStates(*slot, true);
   imagelib::ImgPoint origin = {slot->horizontal.nPos, slot->vertical.nPos};
   drawIntoWindow(slot->window, zoom, &origin);
@@ -368,13 +377,17 @@ constexpr CommandRow kRows[] = {
 }  // namespace
 
 std::string formatZoom(float zoom) {
-  if (!(zoom > 0.0f)) return "";
-  long thousandths = long(double(zoom) * 1000.0 + 0.5);
-  char text[48];
-  if (thousandths < 1000)
-    std::snprintf(text, sizeof text, " [.%03ld:1]", thousandths);
+  if (!(zoom > 0.0f) || !std::isfinite(zoom)) return "";
+  // Halves round up (0.0625 shows as .063); doubles hold every float zoom
+  // in thousandths exactly enough for that.
+  double thousandths = std::floor(double(zoom) * 1000.0 + 0.5);
+  double whole = std::floor(thousandths / 1000.0);
+  int fraction = int(thousandths - whole * 1000.0);
+  char text[64];
+  if (whole == 0.0)
+    std::snprintf(text, sizeof text, " [.%03d:1]", fraction);
   else
-    std::snprintf(text, sizeof text, " [%ld.%03ld:1]", thousandths / 1000, thousandths % 1000);
+    std::snprintf(text, sizeof text, " [%.0f.%03d:1]", whole, fraction);
   return text;
 }
 
