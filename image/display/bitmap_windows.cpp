@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/drawing_state.h"
+#include "image/display/dib_drawing.h"
 #include "image/display/display_commands.h"
 #include "image/list/image_list.h"
 #include "imagelib/ops.h"
@@ -161,7 +162,7 @@ int drawBitmapWindowCommand() {  // slots: 0-3 rectangle, 4-5 name, 6 style, 7 n
   // The slot keeps the name for every repaint: a longer one would name
   // another image there.
   if (index < 0 || std::strlen(name) >= kBitmapWindowNameSize) return 1;
-  const int x1 = argInt(0), y1 = argInt(1), width = argInt(2) - x1, height = argInt(3) - y1;
+  const int x1 = argInt(0), y1 = argInt(1), width = extentBetween(x1, argInt(2)), height = extentBetween(y1, argInt(3));
   const int32_t windowNumber = kFirstBitmapWindowNumber + index;
   HWND window =
       CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW, kBitmapWindowClass, name, DWORD(argInt(6)), x1, y1, width,

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 #include "imagelib/image.h"
 
 namespace qrn {
@@ -10,6 +12,17 @@ namespace qrn {
 // SETROPCODE's FOREGND only keeps drawing off the BackingBitmap; where an
 // image is drawn it copies.
 DWORD blitRop();
+
+// to - from, held to +-2^30 so that no script coordinates overflow the
+// arithmetic that follows.
+inline int extentBetween(int32_t from, int32_t to) {
+  constexpr int64_t kLimit = int64_t(1) << 30;
+  int64_t extent = int64_t(to) - int64_t(from);
+  return int(extent > kLimit ? kLimit : extent < -kLimit ? -kLimit : extent);
+}
+
+// from + extent, held to the int range.
+inline int offsetBy(int32_t from, int32_t extent) { return extentBetween(-extent, from); }
 
 // Source rows counted from the top of the picture.
 struct SourceRect {

@@ -42,8 +42,8 @@ int drawPreviewBitmapCommand() { return drawAtOwnSize(kLoadPreview, SurfaceRule:
 constexpr ArgElement kDrawSizedArgs[] = {kOpen, kCoordinate, kComma, kCoordinate, kComma, kString, kClose, kEnd};
 
 void drawStretched(HDC dc, int stretchMode) {  // slots: 0-3 rectangle
-  drawCurrentImage(dc, argInt(0), argInt(1), argInt(2) - argInt(0), argInt(3) - argInt(1), wholeCurrentImage(),
-                   stretchMode, blitRop());
+  drawCurrentImage(dc, argInt(0), argInt(1), extentBetween(argInt(0), argInt(2)), extentBetween(argInt(1), argInt(3)),
+                   wholeCurrentImage(), stretchMode, blitRop());
 }
 
 int drawSizedBitmapCommand() {  // slots: 0-3 rectangle, 4-5 name
@@ -75,7 +75,7 @@ int drawBitmapExtCommand() {  // slots: 0 x, 1 y, 2-3 name, 4 stretch mode
   drawBySurfaceRule(SurfaceRule::kRuleBAnyRaster, [](HDC dc) {
     int x = argInt(0), y = argInt(1), w = imageWidth(), h = imageHeight();
     drawCurrentImage(dc, x, y, w, h, wholeCurrentImage(), argInt(4), blitRop());
-    validateOnWindow(dc, x, y, x + w, y + h);
+    validateOnWindow(dc, x, y, offsetBy(x, w), offsetBy(y, h));
     return true;
   });
   return 1;
@@ -117,7 +117,7 @@ ZoomedView zoomedView(int width, int height, int cx, int cy, int factor) {
 int drawZoomedBitmapCommand() {  // slots: 0-3 rectangle, 4-5 name, 6 cx, 7 cy, 8 factor
   if (!selectImage(argText(4), kLoadFull)) return 0;
   drawBySurfaceRule(SurfaceRule::kRuleBAnyRaster, [](HDC dc) {
-    int x1 = argInt(0), y1 = argInt(1), w = argInt(2) - x1, h = argInt(3) - y1;
+    int x1 = argInt(0), y1 = argInt(1), w = extentBetween(x1, argInt(2)), h = extentBetween(y1, argInt(3));
     ZoomedView view = zoomedView(w, h, argInt(6), argInt(7), argInt(8));
     if (view.source.width > 0 && view.source.height > 0)
       drawCurrentImage(dc, x1, y1, view.drawnWidth, view.drawnHeight, view.source, COLORONCOLOR, blitRop());
@@ -141,7 +141,8 @@ class DestinationCopy {
     if (!section_ || !memory_) return;
     previous_ = SelectObject(memory_, section_);
     SetStretchBltMode(memory_, COLORONCOLOR);
-    StretchBlt(memory_, 0, 0, width, height, target, r.left, r.top, r.right - r.left, r.bottom - r.top, SRCCOPY);
+    StretchBlt(memory_, 0, 0, width, height, target, r.left, r.top, extentBetween(r.left, r.right),
+               extentBetween(r.top, r.bottom), SRCCOPY);
     GdiFlush();
     ready_ = true;
   }
@@ -173,7 +174,8 @@ class DestinationCopy {
   }
 
   void copyBack(HDC target, const RECT& r, DWORD rop) {
-    StretchBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, memory_, 0, 0, width_, height_, rop);
+    StretchBlt(target, r.left, r.top, extentBetween(r.left, r.right), extentBetween(r.top, r.bottom), memory_, 0, 0,
+               width_, height_, rop);
   }
 
  private:
@@ -195,7 +197,7 @@ constexpr ArgElement kDrawTrArgs[] = {kOpen, kCoordinate, kComma, kString, kComm
 int drawTrBitmapCommand() {  // slots: 0 x, 1 y, 2-3 name, 4-6 key
   if (!selectImage(argText(2), kLoadFull)) return 0;
   drawBySurfaceRule(SurfaceRule::kRuleB, [](HDC dc) {
-    RECT r = {argInt(0), argInt(1), argInt(0) + imageWidth(), argInt(1) + imageHeight()};
+    RECT r = {argInt(0), argInt(1), offsetBy(argInt(0), imageWidth()), offsetBy(argInt(1), imageHeight())};
     drawTransparent(dc, r, colourFromRgb(argInt(4), argInt(5), argInt(6)));
     return true;
   });

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "draw/draw_surfaces.h"
+#include "image/display/dib_drawing.h"
 #include "image/display/display_commands.h"
 #include "imagelib/files.h"
 #include "interp/args.h"
@@ -26,8 +27,8 @@ struct CaptureRect {
 // takes the whole screen-sized surface.
 CaptureRect captureRect(int x1, int y1, int x2, int y2) {
   if (x2 > 0 && y2 > 0) {
-    int width = x2 - x1;
-    return {x1, y1, width + width % 4, y2 - y1};
+    int width = extentBetween(x1, x2);
+    return {x1, y1, width + width % 4, extentBetween(y1, y2)};
   }
   return {0, 0, displayMetrics.horzRes, displayMetrics.vertRes};
 }
