@@ -12,8 +12,12 @@
 #   gray16.png 32 x 8, 16-bit gray ramp (every level a multiple of 257)
 #   notimage.txt  text
 set -e
-out=$1
-mkdir -p "$out"
+# Several build trees may make them at once: each writes its own folder and
+# moves the finished files into place one by one.
+final=$1
+out=$final.tmp.$$
+mkdir -p "$final" "$out"
+trap 'rm -rf "$out"' EXIT
 convert=/usr/bin/convert
 $convert -size 4x3 xc:'#102030' -fill '#ff0000' -draw 'point 1,0' -type TrueColor "BMP3:$out/rgb.bmp"
 $convert -size 2x32 gradient:red-blue -rotate 90 -type Palette "BMP3:$out/pal8.bmp"
@@ -25,3 +29,4 @@ $convert -size 8x8 xc:magenta -fill '#00ff00' -draw 'rectangle 2,2 5,5' -type Tr
 $convert -size 8x8 pattern:checkerboard -type Bilevel "BMP3:$out/mono.bmp"
 $convert -size 32x8 gradient:black-white -colorspace Gray -depth 8 -define png:bit-depth=16 "PNG:$out/gray16.png"
 printf 'This is not an image.\r\n' > "$out/notimage.txt"
+for file in "$out"/*; do mv -f "$file" "$final/"; done
