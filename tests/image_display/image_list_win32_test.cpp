@@ -1,6 +1,7 @@
-// Under Wine: a script that loads, duplicates and frees 1,000 images keeps
-// the process's memory and the image list's GDI palettes flat; the counts
-// are printed.
+// The image list in the Win32 program, in-process under Wine: GDI palettes
+// made from files, and a script that loads, duplicates and frees 1,000
+// images keeping the process's memory and the list's GDI palettes flat
+// (the counts are printed).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -47,7 +48,7 @@ std::string temporaryPath(const char* name) {
   return std::string(folder) + name;
 }
 
-class ImageLifetime : public ::testing::Test {
+class ImageListWin32 : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string problem;
@@ -77,7 +78,7 @@ class ImageLifetime : public ::testing::Test {
   ScriptFixture script_;
 };
 
-TEST_F(ImageLifetime, LoadingDuplicatingAndFreeingStaysFlat) {
+TEST_F(ImageListWin32, LoadingDuplicatingAndFreeingStaysFlat) {
   run("CREATEBITMAP(64, 48, 24, \"\", \"seed\", made)\r\nSAVEBITMAP(\"" + file_ +
       "\", saved)\r\nFREEBITMAPALL\r\nEND\r\n");
   run(loop(50));  // settles the heap
@@ -95,6 +96,30 @@ TEST_F(ImageLifetime, LoadingDuplicatingAndFreeingStaysFlat) {
   EXPECT_TRUE(imageListEmpty());
   // Each lost image would keep about 9 KB and its copy as much again.
   EXPECT_LT(after, before + 1024 * 1024) << "memory grew by " << (after - before) << " bytes";
+}
+
+TEST_F(ImageListWin32, EightBitFilesGetTheirTableAsGdiPalette) {
+  std::string palette = "Quarn-PAL\r\n0100\r\n256\r\n";
+  for (int i = 0; i < 256; ++i) palette += std::to_string(255 - i) + " " + std::to_string(i / 2) + " 9\r\n";
+  std::string paletteFile = temporaryPath("qrn-lifetime.pal");
+  FILE* out = std::fopen(paletteFile.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(palette.data(), 1, palette.size(), out);
+  std::fclose(out);
+  run("CREATEBITMAP(4, 4, 8, \"" + paletteFile + "\", \"made\", made)\r\nSAVEBITMAP(\"" + file_ +
+      "\", saved)\r\nFREEBITMAPALL\r\nLOADBITMAP(\"" + file_ + "\", FULL)\r\nEND\r\n");
+  std::remove(paletteFile.c_str());
+  auto* loaded = static_cast<HPALETTE>(currentImage.palette);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(GetObjectType(loaded), DWORD(OBJ_PAL));
+  PALETTEENTRY entries[256];
+  ASSERT_EQ(GetPaletteEntries(loaded, 0, 256, entries), 256u);
+  for (int i : {0, 1, 128, 255}) {
+    EXPECT_EQ(entries[i].peRed, 255 - i) << i;
+    EXPECT_EQ(entries[i].peGreen, i / 2) << i;
+    EXPECT_EQ(entries[i].peBlue, 9) << i;
+    EXPECT_EQ(entries[i].peFlags, 0) << i;
+  }
 }
 
 }  // namespace
