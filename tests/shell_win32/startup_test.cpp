@@ -11,6 +11,8 @@
 #include "shell/startup.h"
 #include "shell/win32_app.h"
 #include "shell/window_title.h"
+#include "tests/support/win32/box_automator.h"
+#include "ui/main_window_proc.h"
 #include "ui/window_classes.h"
 
 namespace qrn {
@@ -25,7 +27,11 @@ class Win32Shell : public ::testing::Test {
     ASSERT_TRUE(registerWindowClasses());
   }
   void TearDown() override {
+    // Destroyed as a secondary window would be, so the program's shutdown
+    // (and its WM_QUIT) stays out of the test process.
+    secondaryCloseGuard = 1;
     if (mainWindow) DestroyWindow(mainWindow);
+    secondaryCloseGuard = 0;
     mainWindow = nullptr;
     deleteBackingBitmap();
     runtimeBinding.scriptOffset = 0;
@@ -155,6 +161,30 @@ TEST_F(Win32Shell, CanvasIsTheScreenOnlyWhenBothFieldsHoldMarkers) {
     EXPECT_EQ(canvasPixel(c.expectWidth - 1, c.expectHeight - 1), RGB(255, 255, 255));
     deleteBackingBitmap();
   }
+}
+
+TEST_F(Win32Shell, BoundRuntimeThatCannotReadItsScriptSaysSo) {
+  // An offset past the end of the file: nothing to read.
+  runtimeBinding.scriptOffset = 0x7FFFFFF0;
+  windowTitle() = "Quarn Runtime";
+  testing::BoxAutomator boxes;
+  ASSERT_TRUE(boxes.active());
+  uint32_t size = 0;
+  EXPECT_FALSE(findScript("ignored.qrn", &size));
+  ASSERT_EQ(boxes.captured().size(), 1u);
+  EXPECT_EQ(boxes.captured()[0].caption, "Quarn Runtime");
+  EXPECT_EQ(boxes.captured()[0].text, "Cannot read the QRN script file.");
+}
+
+TEST_F(Win32Shell, AScriptLargerThanMemoryIsRefusedWithMessage44) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  scriptPath = self;
+  windowTitle() = "Quarn - big.qrn";
+  testing::BoxAutomator boxes;
+  EXPECT_FALSE(loadAndCheckScript(0xFFFFFF00u));
+  ASSERT_EQ(boxes.captured().size(), 1u);
+  EXPECT_EQ(boxes.captured()[0].text, "Not enough memory.");
 }
 
 TEST_F(Win32Shell, TitleIsConvertedFromOemToAnsi) {
