@@ -93,6 +93,9 @@ union ArgSlot {
   LabelEntry* label;         // kLabel
 };
 
+// Extension libraries of the 32-bit product see one 32-bit word a slot.
+static_assert(sizeof(void*) != 4 || sizeof(ArgSlot) == 4, "argument slots are 32-bit words");
+
 // The largest built-in descriptor (sixteen colours) fills 48 slots.
 constexpr int kArgBlockSlots = 48;
 extern ArgSlot argBlock[kArgBlockSlots];

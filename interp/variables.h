@@ -43,6 +43,17 @@ struct FloatVariable {
   FloatVariable* next;
 };
 
+// In the 32-bit product every field is one 32-bit word, in this order.
+static_assert(sizeof(void*) != 4 || (sizeof(NumericVariable) == 16 && offsetof(NumericVariable, value) == 4 &&
+                                     offsetof(NumericVariable, next) == 12),
+              "numeric variable layout");
+static_assert(sizeof(void*) != 4 || (sizeof(StringVariable) == 28 && offsetof(StringVariable, text) == 12 &&
+                                     offsetof(StringVariable, size) == 16 && offsetof(StringVariable, previous) == 24),
+              "string variable layout");
+static_assert(sizeof(void*) != 4 || (sizeof(FloatVariable) == 16 && offsetof(FloatVariable, value) == 4 &&
+                                     offsetof(FloatVariable, next) == 12),
+              "floating-point variable layout");
+
 // First entries of the stores; each list ends with one empty entry.
 extern NumericVariable numericVariables;
 extern StringVariable stringVariables;
