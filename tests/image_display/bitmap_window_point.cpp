@@ -1,10 +1,12 @@
 // Prints the screen position of a point of a bitmap window in a running
 // qrn.exe, for clicks from outside (xdotool) at exact client points.
 //
-//   bitmap_window_point "MAIN WINDOW TITLE" NUMBER X Y   client point (X, Y)
-//   bitmap_window_point "MAIN WINDOW TITLE" NUMBER right  the horizontal bar's right arrow
+//   bitmap_window_point "MAIN WINDOW TITLE" NUMBER TEXT X Y   client point (X, Y)
+//   bitmap_window_point "MAIN WINDOW TITLE" NUMBER TEXT right  the horizontal bar's right arrow
 //
-// Waits up to 20 s for the window; prints "x y" and exits 0, or exits 1.
+// Waits up to 20 s for the window with that number to show TEXT as its
+// title (the script sets it when it is ready for clicks); prints "x y" and
+// exits 0, or exits 1.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,11 +15,13 @@
 
 namespace {
 
-HWND waitForBitmapWindow(const char* title, int number) {
+HWND waitForBitmapWindow(const char* title, int number, const char* text) {
   for (int i = 0; i < 400; ++i) {
     HWND main = FindWindowA(nullptr, title);
     HWND child = main ? GetDlgItem(main, number) : nullptr;
-    if (child && IsWindowVisible(child)) return child;
+    char shown[256] = "";
+    if (child) GetWindowTextA(child, shown, sizeof shown);
+    if (child && IsWindowVisible(child) && std::strcmp(shown, text) == 0) return child;
     Sleep(50);
   }
   return nullptr;
@@ -26,19 +30,19 @@ HWND waitForBitmapWindow(const char* title, int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) return 2;
-  HWND window = waitForBitmapWindow(argv[1], std::atoi(argv[2]));
+  if (argc != 5 && argc != 6) return 2;
+  HWND window = waitForBitmapWindow(argv[1], std::atoi(argv[2]), argv[3]);
   if (!window) return 1;
   POINT point;
-  if (argc == 4 && std::strcmp(argv[3], "right") == 0) {
+  if (argc == 5 && std::strcmp(argv[4], "right") == 0) {
     // The horizontal bar runs along the client area's bottom edge, its
     // right arrow ending at the client area's right edge.
     RECT client;
     GetClientRect(window, &client);
     point = {client.right - GetSystemMetrics(SM_CXHSCROLL) / 2, client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
     ClientToScreen(window, &point);
-  } else if (argc == 5) {
-    point = {std::atoi(argv[3]), std::atoi(argv[4])};
+  } else if (argc == 6) {
+    point = {std::atoi(argv[4]), std::atoi(argv[5])};
     ClientToScreen(window, &point);
   } else {
     return 2;

@@ -14,33 +14,33 @@ wine "$qrnrun" --timeout 40 "$qrn" bitmap_clicks.qrn bitmap_clicks.expect </dev/
 runner=$!
 title="Quarn - bitmap_clicks.qrn"
 
-click() {  # click BUTTON WHERE...
-  button=$1
-  shift
-  at=$(wine "$point" "$title" 4001 "$@" </dev/null 2>/dev/null | tr -d '\r') || return 1
+click() {  # click BUTTON STATE WHERE...: once the window's title is STATE
+  button=$1 state=$2
+  shift 2
+  at=$(wine "$point" "$title" 4001 "$state" "$@" </dev/null 2>/dev/null | tr -d '\r') || return 1
   [ -n "$at" ] || return 1
   # shellcheck disable=SC2086
   xdotool mousemove $at click "$button"
   sleep 0.4
 }
 
-# shows NAME CROP: the window's client area from (0, 0), 40 x 20 screen
-# pixels, must equal the image's part CROP (20 x 10 at zoom 2).
+# shows NAME STATE CROP: once the window's title is STATE, its client area
+# from (0, 0), 40 x 20 screen pixels, must equal the image's part CROP
+# (20 x 10 at zoom 2).
 shows() {
-  at=$(wine "$point" "$title" 4001 0 0 </dev/null 2>/dev/null | tr -d '\r') || return 1
-  set -- "$1" "$2" $at
+  at=$(wine "$point" "$title" 4001 "$2" 0 0 </dev/null 2>/dev/null | tr -d '\r') || return 1
+  set -- "$1" "$3" $at
   /usr/bin/import -window root -crop "40x20+$3+$4" +repage "shown_$1.png" &&
     /usr/bin/convert work/wide.bmp -crop "$2" +repage -sample 200% "expected_$1.png" &&
     [ "$(/usr/bin/compare -metric AE shown_$1.png expected_$1.png null: 2>&1)" = "0" ]
 }
 
 failed=
-sleep 1
-shows start 20x10+0+0 || failed="$failed shown-at-start"
-click 1 10 10 || failed="$failed left-click"
-for _ in 1 2 3 4; do click 1 right || failed="$failed arrow"; done
-shows scrolled 20x10+2+0 || failed="$failed shown-scrolled"
-click 3 10 10 || failed="$failed right-click"
+shows start ready 20x10+0+0 || failed="$failed shown-at-start"
+click 1 ready 10 10 || failed="$failed left-click"
+for _ in 1 2 3 4; do click 1 clicked right || failed="$failed arrow"; done
+shows scrolled clicked 20x10+2+0 || failed="$failed shown-scrolled"
+click 3 clicked 10 10 || failed="$failed right-click"
 wait "$runner"
 status=$?
 cat run.log
