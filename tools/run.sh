@@ -20,25 +20,16 @@ if ! sh "$ROOT/tools/setup.sh" </dev/null; then
   echo "run: set-up reported a failure; running the qrn.exe that exists" >&2
 fi
 
-XVFB_PID=
-DISPLAY_FILE=
-stop_display() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  [ -n "$DISPLAY_FILE" ] && rm -f "$DISPLAY_FILE"
+# On a display of our own, Wine's desktop process must end before the display
+# does (otherwise it complains of a broken X connection).
+end_private_display() {
+  timeout 10 wineserver -w
+  stop_display
 }
 if [ -z "${DISPLAY:-}" ]; then
-  DISPLAY_FILE=$(mktemp "${TMPDIR:-/tmp}/qrn-display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DISPLAY_FILE" </dev/null >/dev/null 2>&1 &
-  XVFB_PID=$!
-  trap stop_display EXIT
+  trap end_private_display EXIT
   trap 'exit 130' INT HUP TERM
-  for _ in $(seq 100); do
-    [ -s "$DISPLAY_FILE" ] && break
-    sleep 0.1
-  done
-  [ -s "$DISPLAY_FILE" ] || { echo "run: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=:$(cat "$DISPLAY_FILE")
-  export DISPLAY
+  start_display || exit 1
 fi
 
 wine "$QRN_EXE" "$@"

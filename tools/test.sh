@@ -22,31 +22,11 @@ FUZZ_SECONDS=${QRN_FUZZ_SECONDS:-60}      # the whole fuzz step
 passed=0
 failed=0
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qrn-test.XXXXXX")
-XVFB_PID=
 WINE_STARTED=
 
 STARTED=$(date +%s)
 log() { echo "test: [$(($(date +%s) - STARTED))s] $*" >&2; }
 count() { passed=$((passed + $1)); failed=$((failed + $2)); }
-
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" </dev/null >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/display" ] || { log "Xvfb did not start"; return 1; }
-  DISPLAY=:$(cat "$WORK/display")
-  export DISPLAY
-}
-
-stop_display() {
-  [ -n "$XVFB_PID" ] || return 0
-  kill "$XVFB_PID" 2>/dev/null
-  wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=
-}
 
 # A persistent wineserver and one idle GUI process keep Wine's services and
 # desktop process alive, started once with their stdio away from the tests.
