@@ -203,5 +203,8 @@ bool sniffTiff(Bytes b);
 bool infoTiff(Bytes b, ImageFileInfo* info);
 ImageHandle decodeTiff(Bytes b, Progress& progress, int32_t maxSide);
 bool encodeTiff(const EncodeSource& src, const SaveOptions& options, Output* out);
+// The compression and byte order that write a file like this one back
+// (LZW, which we do not write, becomes Deflate).
+void tiffOptionsLike(Bytes b, SaveOptions* options);
 
 }  // namespace imagelib::codec

@@ -38,14 +38,27 @@ using codec::Bytes;
 
 namespace {
 
+// How to write a file back as it was: its format, and the run-length or
+// TIFF compression found in it.
+struct FileKind {
+  FileFormat format = kFormatUnknown;
+  codec::SaveOptions options;
+};
+
 ImageHandle decodeFile(const char* path, codec::Progress& progress, int32_t maxSide,
-                       FileFormat* format = nullptr) {
+                       FileKind* kind = nullptr) {
   std::vector<uint8_t> data;
   if (!codec::readWholeFile(path, &data)) return nullptr;
   Bytes bytes{data.data(), data.size()};
   const codec::Codec* c = codec::findCodec(bytes);
   if (!c) return nullptr;
-  if (format) *format = c->format;
+  if (kind) {
+    kind->format = c->format;
+    ImageFileInfo info;
+    kind->options.bmpRle = c->format == kFormatBmp && c->readInfo(bytes, &info) && info.compressed &&
+                           info.bitsPerPixel == 8;
+    if (c->format == kFormatTiff) codec::tiffOptionsLike(bytes, &kind->options);
+  }
   return c->decode(bytes, progress, maxSide);
 }
 
@@ -118,8 +131,8 @@ ImageHandle ImgReadFileRect(const char* path, const ImageRect* rect, int32_t) {
 int32_t ImgWriteFileRect(const char* path, const ImageRect* rect, ImageHandle image, int32_t) {
   if (!rect) return 0;
   codec::Progress quiet;
-  FileFormat format = kFormatUnknown;
-  codec::ImageOwner target(decodeFile(path, quiet, 0, &format));
+  FileKind kind;
+  codec::ImageOwner target(decodeFile(path, quiet, 0, &kind));
   codec::ImageOwner piece(codec::expandRunLength(image));
   if (!target.get() || !piece.get()) return 0;
   {
@@ -132,7 +145,7 @@ int32_t ImgWriteFileRect(const char* path, const ImageRect* rect, ImageHandle im
     int32_t h = std::min(rect->bottom - rect->top, src.height());
     codec::copyBlock(src, 0, 0, dst, rect->left, rect->top, w, h);
   }
-  return codec::saveImage(path, target.get(), format, codec::SaveOptions{}, kColorNone);
+  return codec::saveImage(path, target.get(), kind.format, kind.options, kColorNone);
 }
 
 }  // namespace imagelib

@@ -400,6 +400,26 @@ const uint8_t* fileRow(const EncodeSource& src, const TiffLayout& l, int32_t y, 
 
 }  // namespace
 
+void tiffOptionsLike(Bytes bytes, SaveOptions* options) {
+  MemoryFile file{bytes.data, nullptr, bytes.size, 0};
+  TiffPtr tif = openMemory(&file, "rm");
+  if (!tif) return;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  switch (compression) {
+    case COMPRESSION_PACKBITS: options->tiffCompression = kTiffPackBits; break;
+    case COMPRESSION_CCITTFAX3: options->tiffCompression = kTiffFax3; break;
+    case COMPRESSION_CCITTFAX4: options->tiffCompression = kTiffFax4; break;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: options->tiffCompression = kTiffJpeg; break;
+    case COMPRESSION_LZW:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: options->tiffCompression = kTiffDeflate; break;
+    default: options->tiffCompression = kTiffNone; break;
+  }
+  options->tiffLittleEndian = !TIFFIsBigEndian(tif.get());
+}
+
 bool encodeTiff(const EncodeSource& src, const SaveOptions& options, Output* out) {
   TiffLayout layout;
   if (!layoutFor(src, options.tiffCompression, &layout)) return false;

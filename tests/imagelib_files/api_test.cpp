@@ -167,6 +167,36 @@ TEST(FileRect, WritesIntoAFileKeepingTheRest) {
   EXPECT_FALSE(ImgWriteFileRect(path.c_str(), &rect, gray.get(), 0));  // other pixel format
 }
 
+TEST(FileRect, WritingKeepsTheFilesCompression) {
+  struct Case {
+    const char* name;
+    ColorSpaceCode space;
+    int32_t format, variant, tiffCompression;
+  } cases[] = {{"rle.bmp", kColorIndexed, kFormatBmp, 1, 0},
+               {"packbits.tif", kColorRgb24, kFormatTiff, 0, kTiffPackBits},
+               {"g4.tif", kColorMono, kFormatTiff, 0, kTiffFax4}};
+  for (const Case& c : cases) {
+    // Fax compression needs black and white: keep the default MONO table.
+    const uint32_t entries = c.space == kColorIndexed ? 2 : 0;
+    Image target(randomImage(16, 8, c.space, 3, entries));
+    const std::string path = scratch(c.name);
+    ASSERT_TRUE(c.format == kFormatTiff ? saveTiff(target.get(), path, c.tiffCompression)
+                                        : save(target.get(), path, c.format, c.variant));
+    Image piece(randomImage(4, 4, c.space, 4, entries));
+    {  // the same table as the target, so that the pixel formats match
+      ImageView p(piece.get()), t(target.get());
+      std::memcpy(p.table(), t.table(), dibTableEntries(t.header()) * 4);
+    }
+    ImageRect rect{2, 2, 6, 6};
+    ASSERT_TRUE(ImgWriteFileRect(path.c_str(), &rect, piece.get(), 0)) << c.name;
+    ImageFileInfo info;
+    ASSERT_TRUE(ImgReadFileInfo(path.c_str(), &info));
+    EXPECT_TRUE(info.compressed) << c.name;
+    Image part(ImgReadFileRect(path.c_str(), &rect, 0));
+    EXPECT_EQ(toRgb8(part.get()), toRgb8(piece.get())) << c.name;
+  }
+}
+
 TEST(CountColors, CountsDistinctColoursOfEveryDepth) {
   Image rgb(imageCreate(2, 2, kColorRgb24));
   {

@@ -72,8 +72,9 @@ int32_t ImgReadFileInfo(const char* path, ImageFileInfo* info);
 int32_t ImgQueryFileInfo(const char* path, ImageFileInfo* info);
 // The part of the file's image inside rect (clipped to the image).
 ImageHandle ImgReadFileRect(const char* path, const ImageRect* rect, int32_t reserved);
-// Writes image into rect of an existing file, keeping the file's format and
-// the rest of its pixels.  The image must have the file's pixel format; the
+// Writes image into rect of an existing file, keeping the file's format,
+// its compression (BMP RLE8; TIFF, with LZW written as Deflate) and the
+// rest of its pixels.  The image must have the file's pixel format; the
 // part copied is the top-left of image that fits rect.
 int32_t ImgWriteFileRect(const char* path, const ImageRect* rect, ImageHandle image,
                          int32_t reserved);
