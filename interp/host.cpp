@@ -1,5 +1,7 @@
 #include "interp/host.h"
 
+#include "shell/window_title.h"
+
 namespace qrn {
 namespace detail {
 Host* currentHost = nullptr;
@@ -45,5 +47,7 @@ Host* setHost(Host* newHost) {
   detail::currentHost = newHost;
   return previous;
 }
+
+std::string Host::mainWindowCaption() { return windowTitle(); }
 
 }  // namespace qrn

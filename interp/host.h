@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qrn {
 
@@ -55,6 +56,9 @@ class Host {
   // Ctrl+Break confirmed): DestroyWindow on the main window, whose
   // WM_DESTROY runs the shutdown release.  Hosts without a window record it.
   virtual void destroyMainWindow() {}
+  // The main window's caption as it stands now (USECAPTION changes it);
+  // hosts without a window answer with the window title.
+  virtual std::string mainWindowCaption();
 
   // Movable memory: allocation may fail (returns null); lock gives the bytes.
   virtual MemHandle memAlloc(size_t bytes) = 0;  // zero-filled

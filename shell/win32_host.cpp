@@ -21,6 +21,13 @@ void Win32Host::lowerCaseBuffer(char* text, size_t length) { CharLowerBuffA(text
 
 bool Win32Host::breakKeyDown() { return (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0; }
 
+std::string Win32Host::mainWindowCaption() {
+  if (!mainWindow) return Host::mainWindowCaption();
+  char caption[256] = "";
+  GetWindowTextA(mainWindow, caption, sizeof caption);
+  return caption;
+}
+
 void Win32Host::destroyMainWindow() {
   if (mainWindow) DestroyWindow(mainWindow);
 }

@@ -14,6 +14,7 @@ class Win32Host : public Host {
   void lowerCaseBuffer(char* text, size_t length) override;
   bool breakKeyDown() override;
   void destroyMainWindow() override;
+  std::string mainWindowCaption() override;
   MemHandle memAlloc(size_t bytes) override;
   MemHandle memRealloc(MemHandle block, size_t bytes) override;
   void* memLock(MemHandle block) override;

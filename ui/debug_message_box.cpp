@@ -5,7 +5,6 @@
 
 #include "interp/args.h"
 #include "interp/host.h"
-#include "shell/window_title.h"
 
 namespace qrn {
 
@@ -14,8 +13,9 @@ namespace {
 constexpr size_t kCaptionTitleLimit = 127;
 constexpr ArgElement kDebugArgs[] = {kOpen, kAny, kClose, kEnd};
 
+// The caption the main window shows now, which USECAPTION may have changed.
 std::string debugCaption() {
-  return windowTitle().substr(0, kCaptionTitleLimit) + " : Debug Message";
+  return host().mainWindowCaption().substr(0, kCaptionTitleLimit) + " : Debug Message";
 }
 
 int debugMessageBoxCommand() {
