@@ -114,16 +114,32 @@ char* findClosingWord(char* from, const char* opener, const char* closer) {
 
 // --- Conditions --------------------------------------------------------------
 
-constexpr ArgElement kIntCondition[] = {kNumber, kCompare, kNumber, kEnd};
 constexpr ArgElement kStrCondition[] = {kString, kStrCompare, kString, kEnd};
+
+// One integer operand of a condition, read as the parser reads P_NUMBER.
+bool readConditionNumber(int slot) {
+  if (!skipBlanksAndComments()) return false;
+  clearErrorMessage();
+  argBlock[slot].number = readIntegerValue();
+  return !errorPending();
+}
+
+// The integer form, P_NUMBER P_COMPARE P_NUMBER, read straight in: the
+// loops run it every pass, so it skips the descriptor walk.  The slots are
+// filled as the parser would fill them.
+bool readIntCondition(bool* result) {
+  if (!readConditionNumber(0) || !skipBlanksAndComments()) return false;
+  CompareOp op = readIntCompare();
+  argBlock[1].number = int32_t(op);
+  if (op == CompareOp::kNone || !readConditionNumber(2) || !skipBlanksAndComments()) return false;
+  *result = compareIntegers(op, argInt(0), argInt(2));
+  return true;
+}
 
 // An integer comparison, or else a string comparison, at the cursor.
 bool readCondition(bool* result) {
   char* start = scriptCursor;
-  if (parseArguments(kIntCondition)) {
-    *result = compareIntegers(CompareOp(argInt(1)), argInt(0), argInt(2));
-    return true;
-  }
+  if (readIntCondition(result)) return true;
   scriptCursor = start;
   if (!parseArguments(kStrCondition)) return false;
   *result = compareTexts(CompareOp(argInt(2)), argText(0), argText(3));
