@@ -64,9 +64,8 @@ int32_t convertMillimetres(int32_t value, int32_t sizeMm, int32_t pixels) {
 }
 
 bool readConvertedCoordinate(int32_t* value, int32_t (*convert)(int32_t)) {
-  clearErrorMessage();
-  int32_t v = readIntegerValue();
-  if (errorPending()) return false;
+  int32_t v;
+  if (!readIntegerArgument(&v)) return false;
   *value = coordinateMode == kMetricCoordinates ? convert(v) : v;
   return true;
 }
@@ -122,10 +121,7 @@ bool readElement(const ArgElement& element, ArgSlot* slots) {
     case ArgKind::kOpen: return expectOpen();
     case ArgKind::kClose: return expectClose();
     case ArgKind::kComma: return expectComma();
-    case ArgKind::kNumber:
-      clearErrorMessage();
-      slots[0].number = readIntegerValue();
-      return !errorPending();
+    case ArgKind::kNumber: return readIntegerArgument(&slots[0].number);
     case ArgKind::kCoordinate: return readCoordinate(&slots[0].number, &slots[1].number);
     case ArgKind::kRgb: return readColour(&slots[0].number, &slots[1].number, &slots[2].number);
     case ArgKind::kString: {
@@ -201,6 +197,12 @@ void passConstantTail() {
   }
 }
 
+bool readIntegerArgument(int32_t* value) {
+  clearErrorMessage();
+  *value = readIntegerValue();
+  return !errorPending();
+}
+
 int32_t readIntegerValue() {
   char c = *scriptCursor;
   if (c == '@') return readNamedConstant();
@@ -241,9 +243,8 @@ bool readColour(int32_t* red, int32_t* green, int32_t* blue) {
   for (int i = 0; i < 3; ++i) {
     if (i > 0 && !skipCommaBetweenValues()) return false;
     char* start = scriptCursor;
-    clearErrorMessage();
-    int32_t value = readIntegerValue();
-    if (errorPending()) return false;
+    int32_t value;
+    if (!readIntegerArgument(&value)) return false;
     if (value > 255) {
       recordError(59, start);
       scriptCursor = start;

@@ -124,6 +124,9 @@ bool parseArguments(const ArgElement* descriptor);
 // Integer value: a literal (wrapping at 32 bits, at most ten digits, no
 // fraction), an @ constant or a numeric variable (created when new).
 int32_t readIntegerValue();
+// As P_NUMBER reads it: the message cleared, the value read, false when
+// the read recorded an error.
+bool readIntegerArgument(int32_t* value);
 // The value of the first name of `list` equal to the word at the cursor;
 // message 69 at the cursor and -1 when none is.
 int32_t readKeyword(const KeywordEntry* list);

@@ -37,12 +37,7 @@ Update readUpdateOperator() {
   return Update::kNone;  // the cursor stays after the lone sign
 }
 
-bool readIntegerOperand(int32_t* value) {
-  if (!skipBlanksAndComments()) return false;
-  clearErrorMessage();
-  *value = readIntegerValue();
-  return !errorPending();
-}
+bool readIntegerOperand(int32_t* value) { return skipBlanksAndComments() && readIntegerArgument(value); }
 
 bool readFloatOperand(double* value) {
   if (!skipBlanksAndComments()) return false;

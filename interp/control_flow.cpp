@@ -118,10 +118,7 @@ constexpr ArgElement kStrCondition[] = {kString, kStrCompare, kString, kEnd};
 
 // One integer operand of a condition, read as the parser reads P_NUMBER.
 bool readConditionNumber(int slot) {
-  if (!skipBlanksAndComments()) return false;
-  clearErrorMessage();
-  argBlock[slot].number = readIntegerValue();
-  return !errorPending();
+  return skipBlanksAndComments() && readIntegerArgument(&argBlock[slot].number);
 }
 
 // The integer form, P_NUMBER P_COMPARE P_NUMBER, read straight in: the
@@ -357,11 +354,6 @@ bool failFor(char* at) {
   return false;
 }
 
-bool readLoopNumber(int32_t* value) {
-  clearErrorMessage();
-  *value = readIntegerValue();
-  return !errorPending();
-}
 
 int forCommand() {
   if (forTop + 1 >= kLevels) return failFor(commandStart);
@@ -374,7 +366,7 @@ int forCommand() {
   level.control = lastAssignedNumeric;
   if (!skipBlanksAndComments() || forWordAtCursor() != kTo) return failFor(scriptCursor);
   passIdentifier();
-  if (!skipBlanksAndComments() || !readLoopNumber(&level.limit)) return failFor(scriptCursor);
+  if (!skipBlanksAndComments() || !readIntegerArgument(&level.limit)) return failFor(scriptCursor);
   if (!skipBlanksAndComments()) return failFor(scriptCursor);
   char* examined = scriptCursor;
   level.step = 1;
@@ -382,7 +374,7 @@ int forCommand() {
     case kTo: return failFor(scriptCursor);
     case kBy:
       passIdentifier();
-      if (!skipBlanksAndComments() || !readLoopNumber(&level.step)) return failFor(scriptCursor);
+      if (!skipBlanksAndComments() || !readIntegerArgument(&level.step)) return failFor(scriptCursor);
       scriptCursor = forward(lineEnd(scriptCursor), 1);
       break;
     default: break;  // no word, or NEXT / BREAK: the body starts here
