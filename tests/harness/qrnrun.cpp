@@ -2,10 +2,11 @@
 // the message boxes and dialogs it shows from outside the process, and
 // checks them and the exit code against the script's .expect file.
 //
-//   qrnrun [--timeout SECONDS] [--bind QRNBIND.EXE RUNTIME.EXE [--bind-args TEXT]]
-//          QRN.EXE SCRIPT EXPECT
+//   qrnrun [--timeout SECONDS] [--script-arg TEXT]
+//          [--bind QRNBIND.EXE RUNTIME.EXE [--bind-args TEXT]] QRN.EXE SCRIPT EXPECT
 //
-// Interpreter mode runs `QRN.EXE SCRIPT [args]`; with --bind, QRNBIND.EXE
+// Interpreter mode runs `QRN.EXE SCRIPT [args]`, with TEXT in place of SCRIPT
+// when --script-arg is given (to pass it quoted, say); with --bind, QRNBIND.EXE
 // first writes RUNTIME.EXE from QRN.EXE and SCRIPT, which then runs with the
 // .expect's args as its whole command line.  Exit code 0 when everything
 // matched; otherwise the differences and what was observed are printed.
@@ -28,6 +29,7 @@ constexpr DWORD kBindTimeoutMs = 30000;
 
 struct Options {
   std::string qrnExe, script, expectPath;
+  std::string scriptArg;  // how the command line names the script; empty: as SCRIPT
   std::string qrnbind, runtime, bindArgs;  // bound mode when qrnbind is set
   DWORD timeoutMs = 20000;
 };
@@ -38,6 +40,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
     std::string arg = argv[i];
     if (arg == "--timeout" && i + 1 < argc) {
       options->timeoutMs = static_cast<DWORD>(std::atoi(argv[++i])) * 1000;
+    } else if (arg == "--script-arg" && i + 1 < argc) {
+      options->scriptArg = argv[++i];
     } else if (arg == "--bind" && i + 2 < argc) {
       options->qrnbind = argv[++i];
       options->runtime = argv[++i];
@@ -248,7 +252,7 @@ int run(const Options& options) {
   if (bound && !makeRuntime(options)) return 2;
   // The program's command line is everything after its own name, and the
   // interpreter's title is "Quarn - " followed by it.
-  std::string tail = bound ? expectation.args : options.script;
+  std::string tail = bound ? expectation.args : options.scriptArg.empty() ? options.script : options.scriptArg;
   if (!bound && !expectation.args.empty()) tail += " " + expectation.args;
   std::string title = bound ? "Quarn Runtime" : "Quarn - " + tail;
   std::string commandLine = "\"" + fullPath(bound ? options.runtime : options.qrnExe) + "\"";
@@ -295,8 +299,8 @@ int main(int argc, char** argv) {
   qrn::testing::Options options;
   if (!qrn::testing::parseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: qrnrun [--timeout SECONDS] [--bind QRNBIND.EXE RUNTIME.EXE [--bind-args TEXT]] "
-                 "QRN.EXE SCRIPT EXPECT\n");
+                 "usage: qrnrun [--timeout SECONDS] [--script-arg TEXT] "
+                 "[--bind QRNBIND.EXE RUNTIME.EXE [--bind-args TEXT]] QRN.EXE SCRIPT EXPECT\n");
     return 2;
   }
   return qrn::testing::run(options);
