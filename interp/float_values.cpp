@@ -92,20 +92,6 @@ double readFloatValue() {
   return variable ? double(variable->value) : 0.0;
 }
 
-FloatOp readFloatOperator() {
-  FloatOp op;
-  switch (*scriptCursor) {
-    case '+': op = FloatOp::kAdd; break;
-    case '-': op = FloatOp::kSubtract; break;
-    case '*': op = FloatOp::kMultiply; break;
-    case '/': op = FloatOp::kDivide; break;
-    case '%': op = FloatOp::kModulo; break;
-    default: return FloatOp::kNone;
-  }
-  ++scriptCursor;
-  return op;
-}
-
 bool applyFloatOperator(FloatOp op, double a, double b, double* result) {
   switch (op) {
     case FloatOp::kAdd: *result = a + b; return true;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "interp/args.h"
+
 namespace qrn {
 
 // A floating-point keyword list ends with an entry whose name is null.
@@ -18,9 +20,9 @@ extern const FloatKeywordEntry kFloatConstants[];
 // message first and test errorPending() afterwards.
 double readFloatValue();
 
-enum class FloatOp : int32_t { kNone = 0, kAdd, kSubtract, kMultiply, kDivide, kModulo };
-// Passes + - * / % under the cursor; kNone (and no error) otherwise.
-FloatOp readFloatOperator();
+// The operators are the integer ones (+ - * / %), read the same way.
+using FloatOp = IntOp;
+inline FloatOp readFloatOperator() { return readIntOperator(); }
 // False with the message recorded (position unchanged) for a division by
 // zero (31) or a modulus that truncates to zero (47).
 bool applyFloatOperator(FloatOp op, double a, double b, double* result);

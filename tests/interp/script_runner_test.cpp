@@ -1,9 +1,9 @@
 // Runs every script-level test (tests/scripts/**/*.qrn with its .expect)
 // in-process through the portable engine and the TestHost.  Left to the
-// Wine runner: bound runtimes (a .bind file beside the script), command
-// lines whose extra text becomes part of the path (no separator number),
-// and scripts that reach a keyword the portable build does not have (a
-// Win32-only command).
+// Wine runner: bound runtimes and other command-line forms (a .bind or
+// .cmdline file beside the script), command lines whose extra text becomes
+// part of the path (no separator number), and scripts that reach a keyword
+// the portable build does not have (a Win32-only command).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,11 +34,14 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
-// Binding a runtime is start-up's business, which runs only in qrn.exe.
-bool isBoundRuntimeTest(const fs::path& relative) {
-  fs::path bind = fs::path(QRN_SCRIPT_TEST_DIR) / relative;
-  bind.replace_extension(".bind");
-  return fs::exists(bind);
+// Binding a runtime (a .bind file) and naming the script in another way on
+// the command line (a .cmdline file) are start-up's business, which runs
+// only in qrn.exe.
+bool testsStartUp(const fs::path& relative) {
+  fs::path side = fs::path(QRN_SCRIPT_TEST_DIR) / relative;
+  for (const char* extension : {".bind", ".cmdline"})
+    if (fs::exists(side.replace_extension(extension))) return true;
+  return false;
 }
 
 std::vector<std::string> scriptTests() {
@@ -46,7 +49,7 @@ std::vector<std::string> scriptTests() {
   fs::path root = QRN_SCRIPT_TEST_DIR;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file() && entry.path().extension() == ".qrn" &&
-        !isBoundRuntimeTest(fs::relative(entry.path(), root)))
+        !testsStartUp(fs::relative(entry.path(), root)))
       names.push_back(fs::relative(entry.path(), root).generic_string());
   std::sort(names.begin(), names.end());
   return names;
