@@ -16,7 +16,7 @@ namespace {
 struct Target {
   FileFormat format;
   bool (*info)(Bytes, ImageFileInfo*);
-  ImageHandle (*decode)(Bytes, Progress&, int32_t);
+  ImageHandle (*decode)(Bytes, ProgressReporter&, int32_t);
   bool (*encode)(const EncodeSource&, const SaveOptions&, Output*);
 };
 
@@ -41,7 +41,7 @@ void writeAndReread(const Target& t, ImageHandle image) {
   Output out;
   SaveOptions options;
   if (!t.encode(EncodeSource{view, imageColorSpace(image)}, options, &out)) return;
-  Progress quiet;
+  ProgressReporter quiet;
   imageFree(t.decode(Bytes{out.data(), out.size()}, quiet, 0));
 }
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Huge pictures declared by a few bytes only cost time and memory; the
   // size checks they exercise are covered by smaller ones.
   if (t.info(bytes, &info) && uint64_t(info.width) * uint64_t(info.height) > (1u << 20)) return 0;
-  Progress quiet;
+  ProgressReporter quiet;
   ImageHandle image = t.decode(bytes, quiet, 0);
   if (image) writeAndReread(t, image);
   imageFree(image);

@@ -50,7 +50,7 @@ int32_t countRgb48(const ImageView& v) {
 }  // namespace
 
 int32_t ImgCountColors(ImageHandle image) {
-  codec::ImageOwner plain(codec::expandRunLength(image));
+  OwnedImage plain(codec::expandRunLength(image));
   ImageView v(plain.get());
   if (!v.valid()) return -1;
   const ColorSpaceCode space = imageColorSpace(plain.get());
@@ -77,7 +77,7 @@ int32_t ImgComputeHistogram(ImageHandle image, int32_t colorSpace, HistogramReco
                             int32_t) {
   if (!record) return 0;
   std::memset(record, 0, sizeof *record);
-  codec::ImageOwner plain(codec::expandRunLength(image));
+  OwnedImage plain(codec::expandRunLength(image));
   ImageView v(plain.get());
   if (!v.valid()) return 0;
   void* block = memAlloc(sizeof(uint32_t) * kTables * kLevels);

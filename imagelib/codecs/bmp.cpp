@@ -234,10 +234,10 @@ bool infoBmp(Bytes bytes, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodeBmp(Bytes bytes, Progress& progress, int32_t) {
+ImageHandle decodeBmp(Bytes bytes, ProgressReporter& progress, int32_t) {
   BmpHeader h;
   if (!parseHeader(bytes, &h)) return nullptr;
-  ImageOwner image(createImage(pictureOf(h)));
+  OwnedImage image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   view.header().biXPelsPerMeter = h.xPelsPerMeter;
@@ -259,7 +259,7 @@ ImageHandle decodeBmp(Bytes bytes, Progress& progress, int32_t) {
         convertMaskedRow(h, in, view.row(y), h.space == kColorRgb32 ? 4 : 3);
       else
         std::memcpy(view.row(y), in, view.stride());
-      if (!progress.step(y + 1)) return nullptr;
+      if (!progress.advanceTo(y + 1)) return nullptr;
     }
   }
   if (!progress.end()) return nullptr;

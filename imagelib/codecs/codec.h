@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../core/progress.h"
 #include "imagelib/files.h"
 #include "imagelib/image.h"
 
@@ -86,45 +87,6 @@ inline void putBytes(Output* out, const void* p, size_t n) {
   out->insert(out->end(), b, b + n);
 }
 
-// Row-by-row progress of one load or save.  Every method returns false once
-// the callback asked to stop.
-class Progress {
- public:
-  Progress() = default;
-  Progress(ProgressCallback callback, ProgressRecord* record)
-      : callback_(callback), record_(record ? record : &own_) {}
-  bool start(int32_t steps);
-  bool step(int32_t done);
-  bool end();
-
- private:
-  bool report(int32_t phase, int32_t steps);
-  ProgressCallback callback_ = nullptr;
-  ProgressRecord own_{};
-  ProgressRecord* record_ = &own_;
-  int32_t steps_ = 0;
-  int32_t lastReported_ = -1;
-  bool cancelled_ = false;
-};
-
-// RAII owner of an image handle while a codec fills it.
-class ImageOwner {
- public:
-  explicit ImageOwner(ImageHandle image = nullptr) : image_(image) {}
-  ~ImageOwner() { imageFree(image_); }
-  ImageOwner(const ImageOwner&) = delete;
-  ImageOwner& operator=(const ImageOwner&) = delete;
-  ImageHandle get() const { return image_; }
-  ImageHandle release() {
-    ImageHandle image = image_;
-    image_ = nullptr;
-    return image;
-  }
-
- private:
-  ImageHandle image_;
-};
-
 // What an encoder receives: a plain (not run-length) image and how to read it.
 struct EncodeSource {
   const ImageView& view;
@@ -136,7 +98,7 @@ struct SaveOptions {
   int32_t jpegQuality = 95;
   int32_t tiffCompression = kTiffNone;
   bool tiffLittleEndian = true;
-  Progress* progress = nullptr;
+  ProgressReporter* progress = nullptr;
   int32_t* jpegBytesWritten = nullptr;
 };
 
@@ -147,7 +109,7 @@ struct Codec {
   bool (*readInfo)(Bytes bytes, ImageFileInfo* info);
   // maxSide > 0: the caller wants a preview at most that big; a codec may
   // decode a smaller image (never below maxSide) when that is cheaper.
-  ImageHandle (*decode)(Bytes bytes, Progress& progress, int32_t maxSide);
+  ImageHandle (*decode)(Bytes bytes, ProgressReporter& progress, int32_t maxSide);
 };
 
 // The codec that recognises the bytes, or null.
@@ -156,7 +118,7 @@ const Codec* findCodec(Bytes bytes);
 // --- Our own formats ---
 bool sniffBmp(Bytes b);
 bool infoBmp(Bytes b, ImageFileInfo* info);
-ImageHandle decodeBmp(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodeBmp(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodeBmp(const EncodeSource& src, const SaveOptions& options, Output* out);
 bool encodeOs2Bmp(const EncodeSource& src, const SaveOptions& options, Output* out);
 // Decodes BI_RLE4 / BI_RLE8 data into a plain image's rows; false on a run
@@ -165,43 +127,43 @@ bool decodeRle(Bytes data, bool rle4, const ImageView& target);
 
 bool sniffPnm(Bytes b);
 bool infoPnm(Bytes b, ImageFileInfo* info);
-ImageHandle decodePnm(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodePnm(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodePnm(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffPcx(Bytes b);
 bool infoPcx(Bytes b, ImageFileInfo* info);
-ImageHandle decodePcx(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodePcx(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodePcx(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffTga(Bytes b);
 bool infoTga(Bytes b, ImageFileInfo* info);
-ImageHandle decodeTga(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodeTga(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodeTga(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffSun(Bytes b);
 bool infoSun(Bytes b, ImageFileInfo* info);
-ImageHandle decodeSun(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodeSun(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodeSun(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffPsd(Bytes b);
 bool infoPsd(Bytes b, ImageFileInfo* info);
-ImageHandle decodePsd(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodePsd(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodePsd(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 // --- Through the libraries ---
 bool sniffPng(Bytes b);
 bool infoPng(Bytes b, ImageFileInfo* info);
-ImageHandle decodePng(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodePng(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodePng(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffJpeg(Bytes b);
 bool infoJpeg(Bytes b, ImageFileInfo* info);
-ImageHandle decodeJpeg(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodeJpeg(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodeJpeg(const EncodeSource& src, const SaveOptions& options, Output* out);
 
 bool sniffTiff(Bytes b);
 bool infoTiff(Bytes b, ImageFileInfo* info);
-ImageHandle decodeTiff(Bytes b, Progress& progress, int32_t maxSide);
+ImageHandle decodeTiff(Bytes b, ProgressReporter& progress, int32_t maxSide);
 bool encodeTiff(const EncodeSource& src, const SaveOptions& options, Output* out);
 // The compression and byte order that write a file like this one back
 // (LZW, which we do not write, becomes Deflate).

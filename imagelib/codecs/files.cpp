@@ -45,7 +45,7 @@ struct FileKind {
   codec::SaveOptions options;
 };
 
-ImageHandle decodeFile(const char* path, codec::Progress& progress, int32_t maxSide,
+ImageHandle decodeFile(const char* path, ProgressReporter& progress, int32_t maxSide,
                        FileKind* kind = nullptr) {
   std::vector<uint8_t> data;
   if (!codec::readWholeFile(path, &data)) return nullptr;
@@ -86,7 +86,7 @@ void ImgShutdown() {}
 
 ImageHandle ImgLoadFile(const char* path, ProgressCallback callback, int32_t reportProgress,
                         void* progressBuffer) {
-  codec::Progress progress(reportProgress ? callback : nullptr,
+  ProgressReporter progress(reportProgress ? callback : nullptr,
                            static_cast<ProgressRecord*>(progressBuffer));
   return decodeFile(path, progress, 0);
 }
@@ -94,8 +94,8 @@ ImageHandle ImgLoadFile(const char* path, ProgressCallback callback, int32_t rep
 ImageHandle ImgLoadPreview(const char* path, int32_t maxWidth, int32_t maxHeight,
                            int32_t keepAspect) {
   if (maxWidth <= 0 || maxHeight <= 0) return nullptr;
-  codec::Progress quiet;
-  codec::ImageOwner full(decodeFile(path, quiet, std::max(maxWidth, maxHeight)));
+  ProgressReporter quiet;
+  OwnedImage full(decodeFile(path, quiet, std::max(maxWidth, maxHeight)));
   ImageView view(full.get());
   if (!view.valid()) return nullptr;
   const int64_t w = view.width(), h = view.height();
@@ -123,17 +123,17 @@ int32_t ImgQueryFileInfo(const char* path, ImageFileInfo* info) {
 
 ImageHandle ImgReadFileRect(const char* path, const ImageRect* rect, int32_t) {
   if (!rect) return nullptr;
-  codec::Progress quiet;
-  codec::ImageOwner full(decodeFile(path, quiet, 0));
+  ProgressReporter quiet;
+  OwnedImage full(decodeFile(path, quiet, 0));
   return full.get() ? codec::cropImage(full.get(), *rect) : nullptr;
 }
 
 int32_t ImgWriteFileRect(const char* path, const ImageRect* rect, ImageHandle image, int32_t) {
   if (!rect) return 0;
-  codec::Progress quiet;
+  ProgressReporter quiet;
   FileKind kind;
-  codec::ImageOwner target(decodeFile(path, quiet, 0, &kind));
-  codec::ImageOwner piece(codec::expandRunLength(image));
+  OwnedImage target(decodeFile(path, quiet, 0, &kind));
+  OwnedImage piece(codec::expandRunLength(image));
   if (!target.get() || !piece.get()) return 0;
   {
     ImageView dst(target.get()), src(piece.get());

@@ -84,7 +84,7 @@ bool startGuarded(Decompressor* d, ColorSpaceCode space, int32_t maxSide) {
   return true;
 }
 
-bool readRowsGuarded(Decompressor* d, const ImageView& view, bool invert, Progress* progress) {
+bool readRowsGuarded(Decompressor* d, const ImageView& view, bool invert, ProgressReporter* progress) {
   if (setjmp(d->err.jump)) return false;
   jpeg_decompress_struct& c = d->cinfo;
   if (!progress->start(view.height())) return false;
@@ -94,7 +94,7 @@ bool readRowsGuarded(Decompressor* d, const ImageView& view, bool invert, Progre
     if (jpeg_read_scanlines(&c, &row, 1) != 1) return false;
     if (invert)
       for (uint32_t i = 0; i < view.stride(); ++i) row[i] = uint8_t(255 - row[i]);
-    if (!progress->step(y + 1)) return false;
+    if (!progress->advanceTo(y + 1)) return false;
   }
   jpeg_finish_decompress(&c);
   return progress->end();
@@ -119,12 +119,12 @@ bool infoJpeg(Bytes bytes, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodeJpeg(Bytes bytes, Progress& progress, int32_t maxSide) {
+ImageHandle decodeJpeg(Bytes bytes, ProgressReporter& progress, int32_t maxSide) {
   Decompressor d;
   if (!readHeaderGuarded(&d, bytes)) return nullptr;
   const ColorSpaceCode space = spaceFor(d.cinfo);
   if (!startGuarded(&d, space, maxSide)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(d.cinfo.output_width), int32_t(d.cinfo.output_height), space));
+  OwnedImage image(imageCreate(int32_t(d.cinfo.output_width), int32_t(d.cinfo.output_height), space));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   // Adobe writes CMYK inverted (0 = full ink).
@@ -153,7 +153,7 @@ struct Compressor {
 };
 
 bool compressGuarded(Compressor* z, const EncodeSource& src, int quality, std::vector<uint8_t>* line,
-                     Progress* progress) {
+                     ProgressReporter* progress) {
   if (setjmp(z->err.jump)) return false;
   jpeg_compress_struct& c = z->cinfo;
   const ImageView& v = src.view;
@@ -189,7 +189,7 @@ bool compressGuarded(Compressor* z, const EncodeSource& src, int quality, std::v
       rowToRgb(v, src.space, y, row);
     }
     jpeg_write_scanlines(&c, &row, 1);
-    if (progress && !progress->step(y + 1)) return false;
+    if (progress && !progress->advanceTo(y + 1)) return false;
   }
   jpeg_finish_compress(&c);
   return true;

@@ -163,10 +163,10 @@ bool infoPcx(Bytes b, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodePcx(Bytes b, Progress& progress, int32_t) {
+ImageHandle decodePcx(Bytes b, ProgressReporter& progress, int32_t) {
   PcxHeader h;
   if (!parseHeader(b, &h)) return nullptr;
-  ImageOwner image(createImage(pictureOf(h)));
+  OwnedImage image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   std::vector<uint8_t> line(size_t(h.bytesPerLine) * h.planes);
@@ -175,7 +175,7 @@ ImageHandle decodePcx(Bytes b, Progress& progress, int32_t) {
   for (uint32_t y = 0; y < h.height; ++y) {
     if (!reader.next(line.data(), line.size())) return nullptr;
     storeRow(h, line.data(), view.row(int32_t(y)));
-    if (!progress.step(int32_t(y + 1))) return nullptr;
+    if (!progress.advanceTo(int32_t(y + 1))) return nullptr;
   }
   if (!reader.endsWithTheImage() || !progress.end()) return nullptr;
   return image.release();
@@ -247,7 +247,7 @@ bool encodePcx(const EncodeSource& src, const SaveOptions& options, Output* out)
         for (uint32_t c = 0; c < 3; ++c) line[c * bpl + x] = rgb[3 * x + c];
     }
     for (uint32_t p = 0; p < planes; ++p) encodeLine(line.data() + p * bpl, bpl, out);
-    if (options.progress && !options.progress->step(y + 1)) return false;
+    if (options.progress && !options.progress->advanceTo(y + 1)) return false;
   }
   if (bits == 8 && planes == 1) {
     RgbQuad table[256];

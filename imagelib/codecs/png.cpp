@@ -126,7 +126,7 @@ void setTransforms(png_structp png, const PngShape& s) {
 // `wide` and packed into 4-bit rows.
 bool readPixelsGuarded(PngHandles* h, const PngShape& s, const ImageView& view,
                        std::vector<uint8_t>* wide, std::vector<png_bytep>* rows,
-                       Progress* progress) {
+                       ProgressReporter* progress) {
   if (setjmp(png_jmpbuf(h->png))) return false;
   setTransforms(h->png, s);
   const int passes = png_set_interlace_handling(h->png);
@@ -145,7 +145,7 @@ bool readPixelsGuarded(PngHandles* h, const PngShape& s, const ImageView& view,
   } else {
     for (uint32_t y = 0; y < s.height; ++y) {
       png_read_row(h->png, (*rows)[y], nullptr);
-      if (!progress->step(int32_t(y + 1))) return false;
+      if (!progress->advanceTo(int32_t(y + 1))) return false;
     }
   }
   if (repack)
@@ -172,12 +172,12 @@ bool infoPng(Bytes bytes, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodePng(Bytes bytes, Progress& progress, int32_t) {
+ImageHandle decodePng(Bytes bytes, ProgressReporter& progress, int32_t) {
   MemoryReader reader{bytes, 0};
   PngHandles h;
   PngShape s;
   if (!startRead(&h, &reader) || !readInfoGuarded(&h, &s)) return nullptr;
-  ImageOwner image(createImage(pictureOf(s)));
+  OwnedImage image(createImage(pictureOf(s)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   std::vector<uint8_t> wide;
@@ -212,7 +212,7 @@ bool targetFor(ColorSpaceCode space, PngTarget* t) {
 }
 
 bool writeGuarded(PngHandles* h, const EncodeSource& src, const PngTarget& t, Output* out,
-                  std::vector<uint8_t>* rgb, Progress* progress) {
+                  std::vector<uint8_t>* rgb, ProgressReporter* progress) {
   if (setjmp(png_jmpbuf(h->png))) return false;
   const ImageView& v = src.view;
   png_set_write_fn(h->png, out, writeToOutput, flushNothing);
@@ -239,7 +239,7 @@ bool writeGuarded(PngHandles* h, const EncodeSource& src, const PngTarget& t, Ou
     } else {
       png_write_row(h->png, v.row(y));
     }
-    if (progress && !progress->step(y + 1)) return false;
+    if (progress && !progress->advanceTo(y + 1)) return false;
   }
   png_write_end(h->png, h->info);
   return true;

@@ -98,7 +98,7 @@ void storeSample(const PnmHeader& h, uint8_t* row, uint32_t index, uint32_t v) {
   }
 }
 
-bool decodeBinary(Bytes b, const PnmHeader& h, const ImageView& view, Progress& progress) {
+bool decodeBinary(Bytes b, const PnmHeader& h, const ImageView& view, ProgressReporter& progress) {
   const uint32_t samples = h.kind == 6 ? 3 : 1;
   uint32_t rowBytes;
   if (!packedBytes(h.width * samples, h.kind == 4 ? 1 : h.maxval > 255 ? 16 : 8, &rowBytes)) return false;
@@ -120,12 +120,12 @@ bool decodeBinary(Bytes b, const PnmHeader& h, const ImageView& view, Progress& 
         storeSample(h, out, at, v);
       }
     }
-    if (!progress.step(int32_t(y + 1))) return false;
+    if (!progress.advanceTo(int32_t(y + 1))) return false;
   }
   return true;
 }
 
-bool decodeText(Bytes b, const PnmHeader& h, const ImageView& view, Progress& progress) {
+bool decodeText(Bytes b, const PnmHeader& h, const ImageView& view, ProgressReporter& progress) {
   TextReader t(b, h.dataOffset - 1);
   const uint32_t samples = h.kind == 3 ? 3 : 1;
   for (uint32_t y = 0; y < h.height; ++y) {
@@ -141,7 +141,7 @@ bool decodeText(Bytes b, const PnmHeader& h, const ImageView& view, Progress& pr
       const uint32_t at = (h.kind == 3 && h.maxval <= 255) ? i - i % 3 + 2 - i % 3 : i;
       storeSample(h, out, at, v);
     }
-    if (!progress.step(int32_t(y + 1))) return false;
+    if (!progress.advanceTo(int32_t(y + 1))) return false;
   }
   return true;
 }
@@ -169,10 +169,10 @@ bool infoPnm(Bytes b, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodePnm(Bytes b, Progress& progress, int32_t) {
+ImageHandle decodePnm(Bytes b, ProgressReporter& progress, int32_t) {
   PnmHeader h;
   if (!parseHeader(b, &h)) return nullptr;
-  ImageOwner image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
+  OwnedImage image(imageCreate(int32_t(h.width), int32_t(h.height), h.space));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   if (h.space == kColorMono) setTable(view, kBitmapTable, 2);
@@ -224,7 +224,7 @@ bool encodePnm(const EncodeSource& src, const SaveOptions& options, Output* out)
   for (int32_t y = 0; y < v.height(); ++y) {
     rowToRgb(v, src.space, y, rgb.data());
     putBytes(out, rgb.data(), rgb.size());
-    if (options.progress && !options.progress->step(y + 1)) return false;
+    if (options.progress && !options.progress->advanceTo(y + 1)) return false;
   }
   return true;
 }

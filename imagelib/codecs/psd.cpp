@@ -164,19 +164,19 @@ bool infoPsd(Bytes b, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodePsd(Bytes b, Progress& progress, int32_t) {
+ImageHandle decodePsd(Bytes b, ProgressReporter& progress, int32_t) {
   PsdHeader h;
   if (!parseHeader(b, &h)) return nullptr;
   uint32_t rowBytes;
   if (!packedBytes(h.width, h.depth, &rowBytes)) return nullptr;
-  ImageOwner image(createImage(pictureOf(h)));
+  OwnedImage image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   std::vector<uint8_t> planes;
   if (!progress.start(int32_t(h.height)) || !readPlanes(b, h, rowBytes, &planes)) return nullptr;
   for (uint32_t y = 0; y < h.height; ++y) {
     storeRow(h, planes.data(), rowBytes, y, view.row(int32_t(y)));
-    if (!progress.step(int32_t(y + 1))) return nullptr;
+    if (!progress.advanceTo(int32_t(y + 1))) return nullptr;
   }
   if (!progress.end()) return nullptr;
   return image.release();
@@ -250,7 +250,7 @@ bool encodePsd(const EncodeSource& src, const SaveOptions& options, Output* out)
       for (uint32_t x = 0; x < w; ++x)
         for (uint32_t c = 0; c < 3; ++c) planes[c * planeBytes + at + x] = rgb[3 * x + c];
     }
-    if (options.progress && !options.progress->step(int32_t(y + 1))) return false;
+    if (options.progress && !options.progress->advanceTo(int32_t(y + 1))) return false;
   }
   return true;
 }

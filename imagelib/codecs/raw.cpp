@@ -68,7 +68,7 @@ ImageHandle ImgReadRaw(const char* path, int32_t width, int32_t height, int32_t 
   if (!makeLayout(width, height, channels, bitsPerChannel, headerBytes, options, &l)) return nullptr;
   std::vector<uint8_t> file;
   if (!codec::readWholeFile(path, &file) || file.size() < fileBytesNeeded(l)) return nullptr;
-  codec::ImageOwner image(imageCreate(width, height, spaceFor(channels, bitsPerChannel)));
+  OwnedImage image(imageCreate(width, height, spaceFor(channels, bitsPerChannel)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   for (uint32_t y = 0; y < l.height; ++y) {

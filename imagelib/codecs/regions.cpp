@@ -89,7 +89,7 @@ ImageHandle expandRunLength(ImageHandle image) {
   uint32_t total = dibTotalBytes(h);
   if (total == 0) return nullptr;
   h.biSizeImage = total - sizeof(DibHeader) - dibTableEntries(h) * 4;
-  ImageOwner out(memAlloc(total));
+  OwnedImage out(memAlloc(total));
   if (!out.get()) return nullptr;
   {
     auto* bytes = static_cast<uint8_t*>(memLock(out.get()));

@@ -36,7 +36,7 @@ bool saveImage(const char* path, ImageHandle image, FileFormat format, const Sav
                ColorSpaceCode askedSpace) {
   Encoder encode = findEncoder(format);
   if (!encode) return false;
-  ImageOwner plain(expandRunLength(image));
+  OwnedImage plain(expandRunLength(image));
   ImageView view(plain.get());
   if (!view.valid()) return false;
   ColorSpaceCode space = imageColorSpace(plain.get());
@@ -119,7 +119,7 @@ int32_t ImgSaveWrite(const char* path, SaveDescriptor* desc) {
   ImageHandle image = desc->ownedImage ? desc->ownedImage : desc->source;
   if (!image) return 0;
   ProgressRecord record{};
-  codec::Progress progress(desc->progress, &record);
+  ProgressReporter progress(desc->progress, &record);
   codec::SaveOptions options;
   options.bmpRle = desc->bmpRle != 0 || (desc->format == kFormatBmp && desc->variant == 1);
   options.jpegQuality = desc->jpegQuality;

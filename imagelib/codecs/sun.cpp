@@ -106,13 +106,13 @@ bool infoSun(Bytes b, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodeSun(Bytes b, Progress& progress, int32_t) {
+ImageHandle decodeSun(Bytes b, ProgressReporter& progress, int32_t) {
   SunHeader h;
   if (!parseHeader(b, &h)) return nullptr;
   uint32_t rowBytes;
   if (!packedBytes(h.width, h.depth, &rowBytes)) return nullptr;
   rowBytes += rowBytes & 1;
-  ImageOwner image(createImage(pictureOf(h)));
+  OwnedImage image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   std::vector<uint8_t> pixels;
@@ -136,7 +136,7 @@ ImageHandle decodeSun(Bytes b, Progress& progress, int32_t) {
           q[0] = p[0], q[1] = p[1], q[2] = p[2];
       }
     }
-    if (!progress.step(int32_t(y + 1))) return nullptr;
+    if (!progress.advanceTo(int32_t(y + 1))) return nullptr;
   }
   if (!progress.end()) return nullptr;
   return image.release();
@@ -189,7 +189,7 @@ bool encodeSun(const EncodeSource& src, const SaveOptions& options, Output* out)
         line[3 * x] = rgb[3 * x + 2], line[3 * x + 1] = rgb[3 * x + 1], line[3 * x + 2] = rgb[3 * x];
     }
     putBytes(out, line.data(), rowBytes);
-    if (options.progress && !options.progress->step(int32_t(y + 1))) return false;
+    if (options.progress && !options.progress->advanceTo(int32_t(y + 1))) return false;
   }
   return true;
 }

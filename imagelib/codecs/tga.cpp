@@ -125,10 +125,10 @@ bool infoTga(Bytes b, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodeTga(Bytes b, Progress& progress, int32_t) {
+ImageHandle decodeTga(Bytes b, ProgressReporter& progress, int32_t) {
   TgaHeader h;
   if (!parseHeader(b, &h)) return nullptr;
-  ImageOwner image(createImage(pictureOf(h)));
+  OwnedImage image(createImage(pictureOf(h)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   std::vector<uint8_t> pixels;
@@ -147,7 +147,7 @@ ImageHandle decodeTga(Bytes b, Progress& progress, int32_t) {
         std::memcpy(q, p, outBpp);  // gray+alpha keeps the gray byte
       }
     }
-    if (!progress.step(int32_t(fileRow + 1))) return nullptr;
+    if (!progress.advanceTo(int32_t(fileRow + 1))) return nullptr;
   }
   if (!progress.end()) return nullptr;
   return image.release();
@@ -192,7 +192,7 @@ bool encodeTga(const EncodeSource& src, const SaveOptions& options, Output* out)
     } else {
       putBytes(out, row, size_t(w) * depth / 8);
     }
-    if (options.progress && !options.progress->step(y + 1)) return false;
+    if (options.progress && !options.progress->advanceTo(y + 1)) return false;
   }
   return true;
 }

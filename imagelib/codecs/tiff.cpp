@@ -236,7 +236,7 @@ void storeRow(const TiffShape& s, const uint8_t* in, uint8_t* out, uint32_t stri
   }
 }
 
-bool readScanlines(TIFF* tif, const TiffShape& s, const ImageView& view, Progress& progress) {
+bool readScanlines(TIFF* tif, const TiffShape& s, const ImageView& view, ProgressReporter& progress) {
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
   uint32_t needed;
   if (lineBytes <= 0 || !packedBytes(s.width * uint32_t(s.samples), s.bits, &needed) ||
@@ -246,7 +246,7 @@ bool readScanlines(TIFF* tif, const TiffShape& s, const ImageView& view, Progres
   for (uint32_t y = 0; y < s.height; ++y) {
     if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
     storeRow(s, line.data(), view.row(int32_t(y)), view.stride());
-    if (!progress.step(int32_t(y + 1))) return false;
+    if (!progress.advanceTo(int32_t(y + 1))) return false;
   }
   return true;
 }
@@ -287,12 +287,12 @@ bool infoTiff(Bytes bytes, ImageFileInfo* info) {
   return true;
 }
 
-ImageHandle decodeTiff(Bytes bytes, Progress& progress, int32_t) {
+ImageHandle decodeTiff(Bytes bytes, ProgressReporter& progress, int32_t) {
   MemoryFile file{bytes.data, nullptr, bytes.size, 0};
   TiffPtr tif = openMemory(&file, "rm");
   TiffShape s;
   if (!tif || !readShape(tif.get(), &s)) return nullptr;
-  ImageOwner image(createImage(pictureOf(s)));
+  OwnedImage image(createImage(pictureOf(s)));
   ImageView view(image.get());
   if (!view.valid()) return nullptr;
   if (s.xDpi > 0) {
@@ -432,7 +432,7 @@ bool encodeTiff(const EncodeSource& src, const SaveOptions& options, Output* out
     if (TIFFWriteScanline(tif.get(), const_cast<uint8_t*>(fileRow(src, layout, y, line.data())),
                           uint32_t(y), 0) < 0)
       return false;
-    if (options.progress && !options.progress->step(y + 1)) return false;
+    if (options.progress && !options.progress->advanceTo(y + 1)) return false;
   }
   if (!TIFFWriteDirectory(tif.get())) return false;
   tif.reset();

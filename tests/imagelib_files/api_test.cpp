@@ -69,8 +69,11 @@ TEST(LoadProgress, ReportsStartStepsEndAndCanCancel) {
   EXPECT_TRUE(Image(ImgLoadFile(fixture("bmp24.bmp").c_str(), ProgressLog::callback, 0, nullptr)).get());
   EXPECT_TRUE(ProgressLog::records.empty());  // reporting switched off
 
+  ProgressLog::records.clear();
   ProgressLog::stopAfter = 2;
   EXPECT_FALSE(Image(ImgLoadFile(fixture("bmp24.bmp").c_str(), ProgressLog::callback, 1, nullptr)).get());
+  ASSERT_EQ(ProgressLog::records.size(), 3u);  // start, the refused step, end
+  EXPECT_EQ(ProgressLog::records.back().phase, kProgressEnd);
   ProgressLog::stopAfter = -1;
 }
 
@@ -100,6 +103,7 @@ TEST(SaveProgress, ReportsAndCancelsLeavingNoFile) {
       const std::string cancelled = scratch("cancelled");
       EXPECT_FALSE(ImgSaveWrite(cancelled.c_str(), &desc)) << format << "/" << stopAfter;
       EXPECT_FALSE(fileExists(cancelled)) << format << "/" << stopAfter;
+      EXPECT_EQ(ProgressLog::records.back().phase, kProgressEnd) << format << "/" << stopAfter;
     }
     ImgSaveRelease(&desc);
   }

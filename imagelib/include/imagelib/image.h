@@ -122,6 +122,25 @@ ImageHandle imageDuplicate(ImageHandle image);
 void imageFree(ImageHandle image);
 ColorSpaceCode imageColorSpace(ImageHandle image);
 
+// An image handle freed at scope end unless released.
+class OwnedImage {
+ public:
+  explicit OwnedImage(ImageHandle image = nullptr) : image_(image) {}
+  ~OwnedImage() { imageFree(image_); }
+  OwnedImage(const OwnedImage&) = delete;
+  OwnedImage& operator=(const OwnedImage&) = delete;
+  ImageHandle get() const { return image_; }
+  ImageHandle release() {
+    ImageHandle image = image_;
+    image_ = nullptr;
+    return image;
+  }
+  explicit operator bool() const { return image_ != nullptr; }
+
+ private:
+  ImageHandle image_;
+};
+
 // RAII view of a locked image: header, table and rows.
 class ImageView {
  public:

@@ -18,7 +18,7 @@ ImageHandle ImgCombineChannels(ImageHandle first, ImageHandle second, ImageHandl
     }
     if (!all8 && !all16) return nullptr;
     int32_t w = parts[0].width(), h = parts[0].height();
-    ops::OwnedImage result(imageCreate(w, h, all8 ? kColorRgb24 : kColorRgb48));
+    OwnedImage result(imageCreate(w, h, all8 ? kColorRgb24 : kColorRgb48));
     if (!result) return nullptr;
     ImageView dst(result.get());
     for (int32_t y = 0; y < h; ++y) {

@@ -49,7 +49,7 @@ void rgb24ToGray(const uint8_t* in, uint8_t* out, int32_t w) {
 }
 
 ImageHandle convertDirect(const RowDecoder& decoder, const ImageView& src, Kind target, ImageView& dst,
-                          ImageHandle result, Progress& progress) {
+                          ImageHandle result, ProgressReporter& progress) {
   int32_t w = decoder.width();
   bool fastGray = decoder.kind() == Kind::Rgb24 && target == Kind::Gray8;
   auto body = [&](int32_t y0, int32_t y1) {
@@ -69,7 +69,7 @@ ImageHandle convertDirect(const RowDecoder& decoder, const ImageView& src, Kind 
 
 // Rows of one serial pass (error diffusion), with progress per row.
 template <typename RowFn>
-bool serialRows(int32_t rows, Progress& progress, RowFn&& fn) {
+bool serialRows(int32_t rows, ProgressReporter& progress, RowFn&& fn) {
   for (int32_t y = 0; y < rows; ++y) {
     fn(y);
     if (!progress.step()) return false;
@@ -77,7 +77,7 @@ bool serialRows(int32_t rows, Progress& progress, RowFn&& fn) {
   return true;
 }
 
-bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, Progress& progress) {
+bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, ProgressReporter& progress) {
   int32_t w = decoder.width();
   auto gray = [](const uint16_t* p) { return int32_t(luma8(narrow8(p[0]), narrow8(p[1]), narrow8(p[2]))); };
   if (dither != kDitherDiffuse) {
@@ -113,7 +113,7 @@ bool convertMono(const RowDecoder& decoder, int32_t dither, ImageView& dst, Prog
 }
 
 bool convertIndexed(const RowDecoder& decoder, Kind target, int32_t dither, uint32_t colours, ImageView& dst,
-                    Progress& progress) {
+                    ProgressReporter& progress) {
   int32_t w = decoder.width(), h = decoder.height();
   ColourCounter total(colours);
   std::mutex merge;
@@ -192,10 +192,10 @@ ImageHandle ImgConvertColorSpace(ImageHandle image, int32_t from, int32_t to, in
     dst.header().biXPelsPerMeter = src.header().biXPelsPerMeter;
     dst.header().biYPelsPerMeter = src.header().biYPelsPerMeter;
     if (isDirectTarget(target)) {
-      Progress progress(nullptr, 0);
+      ProgressReporter progress;
       return convertDirect(decoder, src, target, dst, result.get(), progress) ? result.release() : nullptr;
     }
-    Progress progress(nullptr, 0);
+    ProgressReporter progress;
     if (target == Kind::Mono) return convertMono(decoder, dither, dst, progress) ? result.release() : nullptr;
     uint32_t limit = target == Kind::Index4 ? 16 : (colours >= 2 && colours <= 256 ? uint32_t(colours) : 256);
     return convertIndexed(decoder, target, dither, limit, dst, progress) ? result.release() : nullptr;

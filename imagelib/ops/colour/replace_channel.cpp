@@ -25,7 +25,7 @@ ImageHandle ImgReplaceChannel(ImageHandle image, ImageHandle channelImage, int32
       if (sample < 0 || src.width() != part.width() || src.height() != part.height()) return nullptr;
       bool deep = kind == ops::Kind::Rgb48;
       if (!deep && !part8) return nullptr;
-      ops::OwnedImage result(ops::createLike(src, src.width(), src.height()));
+      OwnedImage result(ops::createLike(src, src.width(), src.height()));
       if (!result) return nullptr;
       ImageView dst(result.get());
       int32_t samples = ops::sampleLayout(kind).samples;

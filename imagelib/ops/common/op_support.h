@@ -1,6 +1,6 @@
 // Small helpers every operation uses: the failure guard at the library's
-// boundary, owned image handles, and running an interleaved-sample kernel
-// over the packed 16-bit formats.
+// boundary, and running an interleaved-sample kernel over the packed 16-bit
+// formats.
 #pragma once
 #include <functional>
 
@@ -19,25 +19,6 @@ ImageHandle guarded(F&& body) {
     return nullptr;
   }
 }
-
-// An image handle freed at scope end unless released.
-class OwnedImage {
- public:
-  explicit OwnedImage(ImageHandle image = nullptr) : image_(image) {}
-  ~OwnedImage() { imageFree(image_); }
-  OwnedImage(const OwnedImage&) = delete;
-  OwnedImage& operator=(const OwnedImage&) = delete;
-  ImageHandle get() const { return image_; }
-  ImageHandle release() {
-    ImageHandle image = image_;
-    image_ = nullptr;
-    return image;
-  }
-  explicit operator bool() const { return image_ != nullptr; }
-
- private:
-  ImageHandle image_;
-};
 
 using SampleWork = std::function<ImageHandle(const ImageView& source, Kind kind)>;
 

@@ -51,7 +51,7 @@ int32_t workerThreads() {
 
 void setWorkerThreads(int32_t count) { requestedThreads = std::max(0, count); }
 
-bool forEachRowBand(int32_t rows, int64_t workPerRow, Progress& progress, const RowBandBody& body) {
+bool forEachRowBand(int32_t rows, int64_t workPerRow, ProgressReporter& progress, const RowBandBody& body) {
   if (rows <= 0) return !progress.stopped();
   int64_t totalWork = int64_t(rows) * std::max<int64_t>(1, workPerRow);
   int32_t threads = int32_t(std::min<int64_t>(workerThreads(), totalWork / kWorkPerThread + 1));

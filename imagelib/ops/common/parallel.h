@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "progress.h"
+#include "../../core/progress.h"
 
 namespace imagelib::ops {
 
@@ -16,7 +16,7 @@ using RowBandBody = std::function<void(int32_t firstRow, int32_t endRow)>;
 // operations per row, used to decide whether threads pay.  Returns false
 // when the progress callback asked to stop or a band failed (out of memory);
 // the caller then discards its result.
-bool forEachRowBand(int32_t rows, int64_t workPerRow, Progress& progress, const RowBandBody& body);
+bool forEachRowBand(int32_t rows, int64_t workPerRow, ProgressReporter& progress, const RowBandBody& body);
 
 int32_t workerThreads();
 void setWorkerThreads(int32_t count);

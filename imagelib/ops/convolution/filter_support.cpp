@@ -13,7 +13,8 @@ ImageHandle runFilter(ImageHandle image, ProgressCallback callback, int32_t work
     OwnedImage result(createLike(src, src.width(), src.height()));
     if (!result) return nullptr;
     ImageView dst(result.get());
-    Progress progress(callback, src.height());
+    ProgressReporter progress(callback);
+    progress.start(src.height());
     int32_t samples = sampleLayout(kind).samples;
     auto body = [&](int32_t y0, int32_t y1) {
       kernel(src, dst, y0, y1);

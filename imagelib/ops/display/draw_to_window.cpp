@@ -90,7 +90,7 @@ int32_t ImgDrawToWindow(void* dc, void* window, ImageHandle image, void* palette
   if (!view.valid()) return 0;
   if (gdiDrawable(view.header()))
     return draw(static_cast<HDC>(dc), static_cast<HWND>(window), image, static_cast<HPALETTE>(palette), zoom, origin);
-  ops::OwnedImage shown(ImgConvertColorSpace(image, kColorNone, kColorRgb24, kDitherNone, 256, 1, 0));
+  OwnedImage shown(ImgConvertColorSpace(image, kColorNone, kColorRgb24, kDitherNone, 256, 1, 0));
   if (!shown) return 0;
   return draw(static_cast<HDC>(dc), static_cast<HWND>(window), shown.get(), static_cast<HPALETTE>(palette), zoom,
               origin);

@@ -19,7 +19,7 @@ ImageHandle ImgCrop(ImageHandle image, const ImgRect* rect, int32_t reserved) {
     int32_t left = std::max(0, rect->left), top = std::max(0, rect->top);
     int32_t right = std::min(src.width(), rect->right), bottom = std::min(src.height(), rect->bottom);
     if (left >= right || top >= bottom) return nullptr;
-    ops::OwnedImage result(ops::createLike(src, right - left, bottom - top));
+    OwnedImage result(ops::createLike(src, right - left, bottom - top));
     if (!result) return nullptr;
     ImageView dst(result.get());
     for (int32_t y = top; y < bottom; ++y)

@@ -17,7 +17,7 @@ ImageHandle ImgFlip(ImageHandle image, uint32_t direction) {
     ImageView src(image);
     ops::Kind kind = ops::pixelKind(src);
     if (kind == ops::Kind::Unsupported) return nullptr;
-    ops::OwnedImage result(ops::createLike(src, src.width(), src.height()));
+    OwnedImage result(ops::createLike(src, src.width(), src.height()));
     if (!result) return nullptr;
     ImageView dst(result.get());
     int32_t w = src.width(), h = src.height(), bits = src.bits();

@@ -120,7 +120,8 @@ ImageHandle nearestResample(const ImageView& src, Kind kind, int32_t w, int32_t 
   ImageView dst(result.get());
   AxisTaps across = buildAxisTaps(src.width(), w, ResampleFilter::Nearest);
   AxisTaps down = buildAxisTaps(src.height(), h, ResampleFilter::Nearest);
-  Progress progress(callback, h);
+  ProgressReporter progress(callback);
+  progress.start(h);
   auto body = [&](int32_t y0, int32_t y1) {
     for (int32_t y = y0; y < y1; ++y) {
       const uint8_t* in = src.row(down.first[y]);
@@ -140,7 +141,8 @@ ImageHandle separableResample(const ImageView& src, Kind kind, int32_t w, int32_
   ImageView dst(result.get());
   AxisTaps across = buildAxisTaps(src.width(), w, axisFilter(code, src.width(), w));
   AxisTaps down = buildAxisTaps(src.height(), h, axisFilter(code, src.height(), h));
-  Progress progress(callback, h);
+  ProgressReporter progress(callback);
+  progress.start(h);
   int64_t work = int64_t(w) * layout.samples * (across.maxTaps + down.maxTaps);
   bool ok;
   if (layout.sampleBytes == 2) {

@@ -75,7 +75,8 @@ ImageHandle quarterTurn(const ImageView& src, Kind kind, int32_t turns, Progress
   if (!result) return nullptr;
   ImageView dst(result.get());
   QuarterTurn turn{turns, src.width(), src.height()};
-  Progress progress(callback, h);
+  ProgressReporter progress(callback);
+  progress.start(h);
   auto body = [&](int32_t y0, int32_t y1) { turnRowsAnyDepth(src, dst, kind, turn, y0, y1); };
   if (!forEachRowBand(h, w, progress, body)) return nullptr;
   return result.release();
@@ -96,7 +97,8 @@ ImageHandle freeTurn(const ImageView& src, Kind kind, double degrees, Interpolat
   OwnedImage result(createLike(src, w, h));
   if (!result) return nullptr;
   ImageView dst(result.get());
-  Progress progress(callback, h);
+  ProgressReporter progress(callback);
+  progress.start(h);
   double scx = src.width() / 2.0, scy = src.height() / 2.0;
   auto body = [&](int32_t y0, int32_t y1) {
     std::vector<int32_t> xs(static_cast<size_t>(w)), ys(static_cast<size_t>(w));
@@ -132,7 +134,8 @@ ImageHandle ImgRotate(ImageHandle image, float degrees, uint32_t flags, Progress
       if (kind == Kind::Unsupported) return nullptr;
       if (exact) {
         if (whole == 0) {
-          Progress progress(callback, 0);
+          ProgressReporter progress(callback);
+          progress.start(0);
           return imageDuplicate(image);
         }
         return quarterTurn(src, kind, whole, callback);

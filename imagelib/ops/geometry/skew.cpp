@@ -29,7 +29,8 @@ ImageHandle shear(const ImageView& src, Kind kind, double slope, bool vertical, 
   OwnedImage result(createLike(src, outW, outH));
   if (!result) return nullptr;
   ImageView dst(result.get());
-  Progress progress(callback, outH);
+  ProgressReporter progress(callback);
+  progress.start(outH);
   double grow = (extent - (vertical ? h : w)) / 2;
   auto shift = [&](int32_t cross) { return ((vertical ? w : h) / 2.0 - (cross + 0.5)) * slope + grow; };
   auto body = [&](int32_t y0, int32_t y1) {
@@ -58,7 +59,8 @@ ImageHandle ImgSkew(ImageHandle image, int32_t degrees, int32_t direction, Progr
       if (pixelKind(src) == Kind::Unsupported) return nullptr;
     }
     if (degrees == 0) {
-      Progress progress(callback, 0);
+      ProgressReporter progress(callback);
+      progress.start(0);
       return imageDuplicate(image);
     }
     double slope = std::tan(degrees * 3.14159265358979323846 / 180.0);

@@ -26,7 +26,8 @@ ImageHandle warp(const ImageView& src, Kind kind, void* context, CoordinateMappe
   OwnedImage result(createLike(src, w, h));
   if (!result) return nullptr;
   ImageView dst(result.get());
-  Progress progress(callback, h);
+  ProgressReporter progress(callback);
+  progress.start(h);
   std::vector<int32_t> xs(size_t(w) * kChunkRows), ys(size_t(w) * kChunkRows);
   for (int32_t first = 0; first < h; first += kChunkRows) {
     int32_t rows = std::min(kChunkRows, h - first);

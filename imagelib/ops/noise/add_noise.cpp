@@ -53,7 +53,8 @@ ImageHandle ImgAddNoise(ImageHandle image, int32_t amount, uint32_t flags, Progr
       OwnedImage result(createLike(src, src.width(), src.height()));
       if (!result) return nullptr;
       ImageView dst(result.get());
-      Progress progress(callback, src.height());
+      ProgressReporter progress(callback);
+      progress.start(src.height());
       bool deep = sampleLayout(kind).sampleBytes == 2;
       auto body = [&](int32_t y0, int32_t y1) {
         if (deep)

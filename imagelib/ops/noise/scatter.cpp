@@ -21,10 +21,11 @@ ImageHandle ImgScatter(ImageHandle image, int32_t amount, uint32_t flags, Progre
     ImageView src(image);
     ops::Kind kind = ops::pixelKind(src);
     if (kind == ops::Kind::Unsupported) return nullptr;
-    ops::OwnedImage result(ops::createLike(src, src.width(), src.height()));
+    OwnedImage result(ops::createLike(src, src.width(), src.height()));
     if (!result) return nullptr;
     ImageView dst(result.get());
-    ops::Progress progress(callback, src.height());
+    ProgressReporter progress(callback);
+    progress.start(src.height());
     int32_t w = src.width(), h = src.height(), bits = src.bits();
     auto body = [&](int32_t y0, int32_t y1) {
       for (int32_t y = y0; y < y1; ++y) {

@@ -20,7 +20,8 @@ ImageHandle ImgGammaCorrect(ImageHandle image, float red, float green, float blu
     int32_t maxValue = ops::pointMaxValue(image);
     if (maxValue == 0) return nullptr;
     const double gamma[4] = {red, green, blue, (double(red) + green + blue) / 3.0};
-    ops::Progress progress(callback, ops::pointSteps(image, false));
+    ProgressReporter progress(callback);
+    progress.start(ops::pointSteps(image, false));
     return ops::applyPointMap(
         image,
         [&](ops::Channel c, uint32_t v) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace ops;
 
-ImageHandle invertInkOrLab(ImageHandle image, Progress& progress) {
+ImageHandle invertInkOrLab(ImageHandle image, ProgressReporter& progress) {
   ImageView src(image);
   Kind kind = pixelKind(src);
   OwnedImage result(createLike(src, src.width(), src.height()));
@@ -43,10 +43,12 @@ ImageHandle ImgInvert(ImageHandle image, uint32_t flags, ProgressCallback callba
     Kind kind = pixelKind(view);
     if (kind == Kind::Unsupported) return nullptr;
     if (kind == Kind::Cmyk || kind == Kind::Lab) {
-      Progress progress(callback, view.height());
+      ProgressReporter progress(callback);
+      progress.start(view.height());
       return invertInkOrLab(image, progress);
     }
-    Progress progress(callback, pointSteps(image, false));
+    ProgressReporter progress(callback);
+    progress.start(pointSteps(image, false));
     int32_t maxValue = pointMaxValue(image);
     return applyPointMap(
         image, [maxValue](Channel, uint32_t v) { return uint32_t(maxValue) - v; }, progress);

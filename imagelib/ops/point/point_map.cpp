@@ -131,7 +131,7 @@ int32_t pointSteps(ImageHandle image, bool withHistogram) {
   return (withHistogram ? view.height() : 0) + (isPalette(kind) ? 0 : view.height());
 }
 
-bool gatherHistograms(ImageHandle image, Progress& progress, ChannelHistograms* out) {
+bool gatherHistograms(ImageHandle image, ProgressReporter& progress, ChannelHistograms* out) {
   ImageView view(image);
   Kind kind = pixelKind(view);
   if (!mappable(kind)) return false;
@@ -190,7 +190,7 @@ bool gatherHistograms(ImageHandle image, Progress& progress, ChannelHistograms* 
   return forEachRowBand(view.height(), int64_t(width) * 3, progress, body);
 }
 
-ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress& progress) {
+ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, ProgressReporter& progress) {
   return runOnSamples(image, [&](const ImageView& src, Kind kind) -> ImageHandle {
     if (!mappable(kind)) return nullptr;
     OwnedImage result(createLike(src, src.width(), src.height()));
@@ -221,7 +221,7 @@ ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress
   });
 }
 
-ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& progress) {
+ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, ProgressReporter& progress) {
   int32_t maxValue = pointMaxValue(image);
   if (maxValue == 0) return nullptr;
   return applyTables(image, buildTables(maxValue, map), progress);
@@ -230,7 +230,8 @@ ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& prog
 ImageHandle mapByHistograms(ImageHandle image, ProgressCallback callback, const TablesFromHistograms& makeTables) {
   int32_t maxValue = pointMaxValue(image);
   if (maxValue == 0) return nullptr;
-  Progress progress(callback, pointSteps(image, true));
+  ProgressReporter progress(callback);
+  progress.start(pointSteps(image, true));
   ChannelHistograms counts;
   if (!gatherHistograms(image, progress, &counts)) return nullptr;
   return applyTables(image, makeTables(counts, maxValue), progress);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../common/pixel_format.h"
-#include "../common/progress.h"
+#include "../../core/progress.h"
 
 namespace imagelib::ops {
 
@@ -39,17 +39,17 @@ ChannelTables buildTables(int32_t maxValue, const ValueMap& map);
 int32_t pointSteps(ImageHandle image, bool withHistogram);
 
 // 0 when the format cannot be gathered (run-length, CMYK, CIELAB).
-bool gatherHistograms(ImageHandle image, Progress& progress, ChannelHistograms* out);
+bool gatherHistograms(ImageHandle image, ProgressReporter& progress, ChannelHistograms* out);
 
 // The largest value of the image's samples (255 or 65535), 0 when the
 // format has no point mapping.
 int32_t pointMaxValue(ImageHandle image);
 
 // A new image with every value mapped; 0 for run-length, CMYK and CIELAB.
-ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, Progress& progress);
+ImageHandle applyTables(ImageHandle image, const ChannelTables& tables, ProgressReporter& progress);
 
 // Same as applyTables with tables built from map.
-ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, Progress& progress);
+ImageHandle applyPointMap(ImageHandle image, const ValueMap& map, ProgressReporter& progress);
 
 // A point operation whose tables depend on the image's value counts: one
 // counting pass, then one mapping pass, progress covering both.

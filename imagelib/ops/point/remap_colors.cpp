@@ -19,7 +19,8 @@ namespace {
 
 using namespace ops;
 
-ImageHandle grayToPseudoColour(const ImageView& src, const uint8_t* const tables[3], Progress& progress) {
+ImageHandle grayToPseudoColour(const ImageView& src, const uint8_t* const tables[3],
+                               ProgressReporter& progress) {
   OwnedImage result(imageCreate(src.width(), src.height(), kColorIndexed));
   if (!result) return nullptr;
   ImageView dst(result.get());
@@ -30,7 +31,7 @@ ImageHandle grayToPseudoColour(const ImageView& src, const uint8_t* const tables
   return progress.stopped() ? nullptr : result.release();
 }
 
-ImageHandle gray16ToRgb48(const ImageView& src, const uint8_t* const tables[3], Progress& progress) {
+ImageHandle gray16ToRgb48(const ImageView& src, const uint8_t* const tables[3], ProgressReporter& progress) {
   OwnedImage result(imageCreate(src.width(), src.height(), kColorRgb48));
   if (!result) return nullptr;
   ImageView dst(result.get());
@@ -58,7 +59,8 @@ ImageHandle ImgRemapColors(ImageHandle image, const uint8_t* red, const uint8_t*
     Kind kind = pixelKind(view);
     int32_t maxValue = pointMaxValue(image);
     if (maxValue == 0) return nullptr;
-    Progress progress(callback, pointSteps(image, false));
+    ProgressReporter progress(callback);
+    progress.start(pointSteps(image, false));
     bool sameTables = std::memcmp(red, green, 256) == 0 && std::memcmp(red, blue, 256) == 0;
     if (kind == Kind::Gray8) return grayToPseudoColour(view, tables, progress);
     if (kind == Kind::Gray16 && !sameTables) return gray16ToRgb48(view, tables, progress);

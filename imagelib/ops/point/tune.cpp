@@ -33,7 +33,8 @@ ImageHandle ImgTune(ImageHandle image, const int32_t* record, uint32_t mode, Pro
     brightness[3] = (brightness[0] + brightness[1] + brightness[2]) / 3.0;
     contrast[3] = (contrast[0] + contrast[1] + contrast[2]) / 3.0;
     double mid = (maxValue + 1) / 2.0;
-    ops::Progress progress(callback, ops::pointSteps(image, false));
+    ProgressReporter progress(callback);
+    progress.start(ops::pointSteps(image, false));
     return ops::applyPointMap(
         image,
         [&](ops::Channel c, uint32_t v) -> uint32_t {
