@@ -42,10 +42,12 @@ size_t privateBytes() {
   return counters.PagefileUsage;
 }
 
+// A file of this process alone: ctest runs the tests of the suite as
+// parallel processes, and each test's TearDown deletes its file.
 std::string temporaryPath(const char* name) {
   char folder[MAX_PATH];
   GetTempPathA(sizeof folder, folder);
-  return std::string(folder) + name;
+  return std::string(folder) + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
 
 class ImageListWin32 : public ::testing::Test {

@@ -92,7 +92,14 @@ TEST_F(ImageOperations, EachCommandCallsItsOperationWithShapedArguments) {
        [&](ImageHandle i) { return imagelib::ImgResample(i, 20, 11, imagelib::kInterpolateBicubic, cb, 0); }},
       {"RESIZEIMAGE(4, 3, h)", [&](ImageHandle i) { return imagelib::ImgResample(i, 4, 3, 0, cb, 0); }},
       {"SKEWIMAGE(10, VERT, h)", [&](ImageHandle i) { return imagelib::ImgSkew(i, 10, 1, cb, 0); }},
-      {"ADDNOISETOIMAGE(150, h)", nullptr},  // random: checked below by size only
+      {"NORMALIZEIMAGE(h)", [&](ImageHandle i) { return imagelib::ImgNormalize(i, 0, cb, 0); }},
+      // Coordinates are millimetres until USECOORDINATES: 10 and 60 mm are
+      // 32 and 192 pixels on the test host's 1024-pixel, 320 mm screen.
+      {"NORMALIZEIMAGERANGE(10, 60, h)",
+       [&](ImageHandle i) { return imagelib::ImgNormalizeRange(i, 32, 192, 0, cb, 0); }},
+      {"EDGEDETECTIMAGE(h)", [&](ImageHandle i) { return imagelib::ImgEdgeDetect(i, 0, cb, 0); }},
+      {"DESPECKLEIMAGE(20, h)", [&](ImageHandle i) { return imagelib::ImgDespeckle(i, 20, 0, cb, 0); }},
+      {"AVERAGEIMAGE(3, h)", [&](ImageHandle i) { return imagelib::ImgAverage(i, 3, 0, cb, 0); }},
   };
   for (const OperationCase& c : cases) {
     startWithPattern();
@@ -100,7 +107,6 @@ TEST_F(ImageOperations, EachCommandCallsItsOperationWithShapedArguments) {
     EXPECT_TRUE(interpreter.host().boxes.empty()) << c.script;
     ImageHandle after = currentImage.image;
     if (!c.reference) {
-      if (std::string(c.script).rfind("ADDNOISE", 0) == 0) continue;
       EXPECT_EQ(interpreter.number("h"), 0) << c.script;
       EXPECT_EQ(blockBytes(after), blockBytes(original)) << c.script;
       continue;
@@ -111,6 +117,37 @@ TEST_F(ImageOperations, EachCommandCallsItsOperationWithShapedArguments) {
     EXPECT_EQ(blockBytes(after), blockBytes(expected)) << c.script;
     imagelib::imageFree(expected);
   }
+}
+
+// Noise is random: the result keeps the size and differs from the source.
+TEST_F(ImageOperations, NoiseCommandsChangeThePixelsAndKeepTheSize) {
+  for (const char* script : {"ADDNOISETOIMAGE(150, h)", "SCATTERPIXELS(3, h)"}) {
+    startWithPattern();
+    ASSERT_TRUE(interpreter.run(std::string(script) + "\nEND\n")) << script;
+    ASSERT_NE(interpreter.number("h"), 0) << script;
+    imagelib::ImageView after(currentImage.image), before(original);
+    ASSERT_TRUE(after.valid());
+    EXPECT_EQ(after.width(), before.width()) << script;
+    EXPECT_EQ(after.height(), before.height()) << script;
+    EXPECT_NE(blockBytes(currentImage.image), blockBytes(original)) << script;
+  }
+}
+
+TEST_F(ImageOperations, ReplaceChannelPutsAChannelImageIntoAnother) {
+  ASSERT_TRUE(interpreter.run("GETCHANNEL(BLUE, b)\nEND\n"));
+  int32_t blue = interpreter.number("b");
+  int32_t source = imageNumber(currentImage.image);
+  ASSERT_TRUE(interpreter.run("REPLACECHANNEL(" + std::to_string(source) + ", " + std::to_string(blue) +
+                              ", 0, h)\nEND\n"));
+  ASSERT_NE(interpreter.number("h"), 0);
+  imagelib::ImageView replaced(currentImage.image), pattern(original);
+  ASSERT_TRUE(replaced.valid());
+  // Red now holds the blue samples; green and blue are unchanged.
+  EXPECT_EQ(replaced.row(5)[2], pattern.row(5)[0]);
+  EXPECT_EQ(replaced.row(5)[1], pattern.row(5)[1]);
+  EXPECT_EQ(replaced.row(5)[0], pattern.row(5)[0]);
+  imagelib::imageFree(imageFromNumber(blue));
+  imagelib::imageFree(imageFromNumber(source));
 }
 
 TEST_F(ImageOperations, WithoutACurrentImageNothingHappensAndTheResultIsZero) {
