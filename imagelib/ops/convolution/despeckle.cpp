@@ -80,10 +80,14 @@ void despeckleBand(const ImageView& src, const ImageView& dst, int32_t samples, 
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
     size_t i = 0;
     if constexpr (sizeof(Sample) == 1) i = despeckleBytes(a, b, c, s, threshold, n, out);
+    // Signed offsets: the left neighbours of the first samples sit in the
+    // padding before them.
+    const ptrdiff_t left = -ptrdiff_t(s), right = ptrdiff_t(s);
     for (; i < n; ++i) {
-      Sample m = median9(a[i - s], a[i], a[i + s], b[i - s], b[i], b[i + s], c[i - s], c[i], c[i + s]);
-      int32_t difference = int32_t(b[i]) - int32_t(m);
-      out[i] = (difference > threshold || -difference > threshold) ? m : b[i];
+      const Sample *pa = a + i, *pb = b + i, *pc = c + i;
+      Sample m = median9(pa[left], pa[0], pa[right], pb[left], pb[0], pb[right], pc[left], pc[0], pc[right]);
+      int32_t difference = int32_t(pb[0]) - int32_t(m);
+      out[i] = (difference > threshold || -difference > threshold) ? m : pb[0];
     }
   }
 }

@@ -5,6 +5,7 @@
 // (neighbourhood.h).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "filter_support.h"
 #include "imagelib/ops.h"
@@ -17,16 +18,18 @@ using namespace ops;
 
 template <typename Sample>
 void sobelBand(const ImageView& src, const ImageView& dst, int32_t samples, int32_t y0, int32_t y1) {
-  const size_t n = size_t(src.width()) * samples;
+  const ptrdiff_t n = ptrdiff_t(src.width()) * samples;
   const float maxValue = sizeof(Sample) == 2 ? 65535.0f : 255.0f;
   PaddedRows<int32_t> rows(src, samples, sizeof(Sample) == 2, 1, 3);
-  const size_t s = size_t(samples);
+  // Signed, because the left neighbour of the first sample sits in the
+  // padding before it.
+  const ptrdiff_t s = samples;
   for (int32_t y = y0; y < y1; ++y) {
     const int32_t* up = rows.centred(y - 1);
     const int32_t* mid = rows.centred(y);
     const int32_t* down = rows.centred(y + 1);
     auto* out = reinterpret_cast<Sample*>(dst.row(y));
-    for (size_t i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       int32_t gx = (up[i + s] - up[i - s]) + 2 * (mid[i + s] - mid[i - s]) + (down[i + s] - down[i - s]);
       int32_t gy = (down[i - s] + 2 * down[i] + down[i + s]) - (up[i - s] + 2 * up[i] + up[i + s]);
       float magnitude = std::sqrt(float(gx) * float(gx) + float(gy) * float(gy));
