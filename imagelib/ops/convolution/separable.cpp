@@ -84,7 +84,7 @@ void separable16(const SymmetricKernel& k, const ImageView& src, const ImageView
     const int32_t* p = source.centred(y);
     for (size_t i = 0; i < n; ++i) {
       int64_t s = int64_t(k.weights[0]) * p[i];
-      for (int32_t t = 1; t <= r; ++t) s += int64_t(k.weights[size_t(t)]) * (p[ptrdiff_t(i) - t * pixel] + p[i + t * pixel]);
+      for (int32_t t = 1; t <= r; ++t) s += int64_t(k.weights[size_t(t)]) * (p[ptrdiff_t(i) - t * ptrdiff_t(pixel)] + p[i + t * pixel]);
       row[i] = int32_t((s + 512) >> 10);
     }
     return row;
