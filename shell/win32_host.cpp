@@ -19,7 +19,20 @@ int Win32Host::compareTextNoCase(const char* a, const char* b) { return lstrcmpi
 void Win32Host::upperCaseBuffer(char* text, size_t length) { CharUpperBuffA(text, DWORD(length)); }
 void Win32Host::lowerCaseBuffer(char* text, size_t length) { CharLowerBuffA(text, DWORD(length)); }
 
-bool Win32Host::breakKeyDown() { return (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0; }
+// The dispatch loop asks before every command.  Asking the window system
+// costs a round trip to its server under Wine (and a kernel call on
+// Windows), so the key is looked at once per tick of the system clock;
+// a key held down is still seen within a few milliseconds.
+bool Win32Host::breakKeyDown() {
+  static DWORD lastLook = 0;
+  static bool lastAnswer = false;
+  DWORD now = GetTickCount();
+  if (now != lastLook) {
+    lastLook = now;
+    lastAnswer = (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0;
+  }
+  return lastAnswer;
+}
 
 std::string Win32Host::mainWindowCaption() {
   if (!mainWindow) return Host::mainWindowCaption();
