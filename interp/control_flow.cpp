@@ -182,6 +182,13 @@ bool ifScan(char* from, char* ifKeyword) {
       p = past;
       continue;
     }
+    // Keywords count only as whole words, as in the WHILE and FOR scans:
+    // "blendif", "myelse" or "motif" in a block are names, not an ENDIF,
+    // an ELSE or a nested IF.
+    if (isIdentByte(c) && p > scriptBuffer && isIdentByte(p[-1])) {
+      ++p;
+      continue;
+    }
     if (c == 'E' || c == 'e') {
       if (compareWords(p, "ELSE") == 0) {
         ifLevels[level].elseWord = p;
