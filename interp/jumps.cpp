@@ -41,6 +41,11 @@ int gosubCommand() {
     return 0;
   }
   auto* entry = static_cast<ReturnEntry*>(host().memLock(block));
+  if (!entry) {
+    host().memFree(block);
+    recordErrorMessage(44);
+    return 0;
+  }
   *entry = {scriptCursor, block, returnStackTop};
   returnStackTop = entry;
   scriptCursor = argLabel(0)->position;

@@ -163,6 +163,10 @@ bool appendLabel() {
   MemHandle block = host().memAlloc(sizeof(LabelEntry));
   if (!block) return false;
   auto* fresh = static_cast<LabelEntry*>(host().memLock(block));
+  if (!fresh) {
+    host().memFree(block);
+    return false;
+  }
   *fresh = {nullptr, block, nullptr};
   last->position = scriptCursor;
   last->next = fresh;

@@ -17,7 +17,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 CTEST_TIMEOUT=${QRN_CTEST_TIMEOUT:-900}   # a whole ctest run
 TEST_TIMEOUT=120                          # one test without its own limit
-FUZZ_SECONDS=${QRN_FUZZ_SECONDS:-60}      # the whole fuzz step
+FUZZ_SECONDS=${QRN_FUZZ_SECONDS:-60}      # shared by the fuzz targets
+INTERP_FUZZ_SECONDS=${QRN_INTERP_FUZZ_SECONDS:-60}  # the interpreter's own
 
 passed=0
 failed=0
@@ -110,11 +111,15 @@ run_fuzzers() {
   targets=$(find "$QRN_FUZZ/fuzz" -path '*/CMakeFiles' -prune -o -type f -perm -u+x -print | sort)
   [ -n "$targets" ] || return 0
   n=$(echo "$targets" | wc -l)
-  seconds=$((FUZZ_SECONDS / n))
-  [ "$seconds" -ge 5 ] || seconds=5
+  share=$((FUZZ_SECONDS / n))
+  [ "$share" -ge 5 ] || share=5
   mkdir -p "$QRN_BUILD/fuzz-logs"
   for target in $targets; do
     name=$(basename "$target")
+    # The interpreter's fuzzer reads whole scripts, the widest input of
+    # all: it gets a minute of its own.
+    seconds=$share
+    [ "$name" = interp_fuzzer ] && seconds=$INTERP_FUZZ_SECONDS
     corpus=$WORK/corpus-$name
     mkdir -p "$corpus"
     seeds=$(find "$ROOT/fuzz" -type d -path "*/corpus/$name" | head -n 1)
