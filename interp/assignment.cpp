@@ -120,6 +120,7 @@ class TextBuilder {
     if (!grown) return false;
     block_ = grown;
     text_ = static_cast<char*>(host().memLock(block_));
+    if (!text_) return false;  // the destructor frees the block
     length_ = length;
     text_[length_] = 0;
     return true;

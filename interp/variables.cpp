@@ -29,6 +29,10 @@ Entry* allocateEntry() {
   MemHandle block = host().memAlloc(sizeof(Entry));
   if (!block) return nullptr;
   auto* entry = static_cast<Entry*>(host().memLock(block));
+  if (!entry) {
+    host().memFree(block);
+    return nullptr;
+  }
   *entry = Entry{};
   entry->block = block;
   return entry;
@@ -46,6 +50,10 @@ char* allocateText(const char* bytes, size_t length, MemHandle* block) {
   *block = host().memAlloc(length + 1);
   if (!*block) return nullptr;
   char* text = static_cast<char*>(host().memLock(*block));
+  if (!text) {
+    host().memFree(*block);
+    return nullptr;
+  }
   if (length) std::memcpy(text, bytes, length);
   text[length] = 0;
   return text;
