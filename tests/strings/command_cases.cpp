@@ -37,6 +37,20 @@ void checkVariable(const Interpreter& run, const VariableCheck& check, const cha
 
 }  // namespace
 
+// True when `text` is one whole line of `script` (line ends CR LF or LF).
+bool isScriptLine(const std::string& script, const std::string& text) {
+  size_t start = 0;
+  while (start <= script.size()) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    std::string line = script.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == text) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 void checkCommandCase(const CommandCase& c) {
   Interpreter run;
   ASSERT_TRUE(run.run(c.script)) << c.script;
@@ -46,6 +60,9 @@ void checkCommandCase(const CommandCase& c) {
   } else {
     ASSERT_EQ(boxes.size(), 1u) << c.script;
     EXPECT_EQ(boxes[0].caption, messageText(c.message)) << c.script;
+    // The error box shows the whole line that holds the error position, or
+    // nothing when the position is a line end.
+    EXPECT_TRUE(boxes[0].text.empty() || isScriptLine(c.script, boxes[0].text)) << c.script << " showed the body \"" << boxes[0].text << "\"";
   }
   for (const VariableCheck& check : c.checks) checkVariable(run, check, c.script);
 }
