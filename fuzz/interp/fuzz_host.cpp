@@ -1,7 +1,14 @@
 #include "fuzz/interp/fuzz_host.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "interp/commands.h"
+#include "interp/dispatch.h"
+#include "interp/runtime_state.h"
+#include "interp/script.h"
+#include "shell/script_loader.h"
 
 namespace qrn::fuzzing {
 
@@ -106,6 +113,40 @@ int32_t FuzzHost::fileRead(FileHandle, void* buffer, uint32_t bytes) {
   if (n) std::memcpy(buffer, data_ + position_, n);
   position_ += n;
   return int32_t(n);
+}
+
+FuzzHost& installFuzzHost() {
+  static FuzzHost host;
+  static bool installed = false;
+  if (!installed) {
+    setHost(&host);
+    std::string problem;
+    if (!installCommandTables({}, &problem)) {
+      std::fprintf(stderr, "command tables: %s\n", problem.c_str());
+      std::abort();
+    }
+    installed = true;
+  }
+  return host;
+}
+
+void runFuzzScript(const uint8_t* data, size_t size, void (*afterRun)()) {
+  FuzzHost& host = installFuzzHost();
+  host.start(data, size);
+  uint32_t scriptSize = 0;
+  if (measureScript("fuzz.qrn", 0, &scriptSize) && loadScript("fuzz.qrn", 0, scriptSize, false) == LoadResult::kOk &&
+      prescanScript()) {
+    scriptCursor = scriptBuffer;
+    runDispatchLoop();
+    if (afterRun) afterRun();
+  }
+  releaseInterpreterState();
+  freeLabelTable();
+  releaseScriptBuffer();
+  if (host.liveBytes() != 0) {
+    std::fprintf(stderr, "%zu bytes left allocated\n", host.liveBytes());
+    std::abort();
+  }
 }
 
 }  // namespace qrn::fuzzing

@@ -44,4 +44,13 @@ class FuzzHost : public Host {
   size_t liveBytes_ = 0;
 };
 
+// The fuzz host, made the host with the portable command tables on first
+// use.
+FuzzHost& installFuzzHost();
+
+// Runs `size` bytes as the script file: load, pre-scan and run it, call
+// `afterRun` (may be null) when it ran, then release everything and abort
+// when anything is left allocated.
+void runFuzzScript(const uint8_t* data, size_t size, void (*afterRun)());
+
 }  // namespace qrn::fuzzing

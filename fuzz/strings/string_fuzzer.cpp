@@ -11,28 +11,9 @@
 #include <vector>
 
 #include "fuzz/interp/fuzz_host.h"
-#include "interp/commands.h"
-#include "interp/dispatch.h"
-#include "interp/runtime_state.h"
-#include "interp/script.h"
 #include "interp/variables.h"
-#include "shell/script_loader.h"
 
 namespace {
-
-qrn::fuzzing::FuzzHost& fuzzHost() {
-  static qrn::fuzzing::FuzzHost host;
-  return host;
-}
-
-void setUpOnce() {
-  qrn::setHost(&fuzzHost());
-  std::string problem;
-  if (!qrn::installCommandTables({}, &problem)) {
-    std::fprintf(stderr, "command tables: %s\n", problem.c_str());
-    std::abort();
-  }
-}
 
 // A literal's bytes: anything but what ends a literal or a line.
 std::string literal(FuzzedDataProvider& in, size_t maxLength) {
@@ -102,28 +83,12 @@ void checkStringVariables() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (setUpOnce(), true);
-  (void)ready;
   FuzzedDataProvider in(data, size);
   std::string script = "s$ = " + literal(in, 48) + "\r\nt$ = " + literal(in, 16) + "\r\n";
   int commands = in.ConsumeIntegralInRange(1, 8);
   for (int i = 0; i < commands && in.remaining_bytes() > 0; ++i) script += command(in) + "\r\n";
 
-  qrn::fuzzing::FuzzHost& host = fuzzHost();
-  host.start(reinterpret_cast<const uint8_t*>(script.data()), script.size());
-  uint32_t scriptSize = 0;
-  if (qrn::measureScript("fuzz.qrn", 0, &scriptSize) &&
-      qrn::loadScript("fuzz.qrn", 0, scriptSize, false) == qrn::LoadResult::kOk && qrn::prescanScript()) {
-    qrn::scriptCursor = qrn::scriptBuffer;
-    qrn::runDispatchLoop();
-    checkStringVariables();
-  }
-  qrn::releaseInterpreterState();
-  qrn::freeLabelTable();
-  qrn::releaseScriptBuffer();
-  if (host.liveBytes() != 0) {
-    std::fprintf(stderr, "%zu bytes left allocated\n", host.liveBytes());
-    std::abort();
-  }
+  qrn::fuzzing::runFuzzScript(reinterpret_cast<const uint8_t*>(script.data()), script.size(),
+                              checkStringVariables);
   return 0;
 }
