@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "image/list/image_list.h"
 #include "imagelib/image.h"
 
 namespace qrn {
@@ -12,7 +13,7 @@ namespace qrn {
 // AUTOPROGRESSBAR: 1 (the default) shows the bar, 0 hides it.
 extern int32_t autoProgressEnabled;
 
-using ProgressDisplay = int32_t (*)(const imagelib::ProgressRecord* record);
+// ProgressDisplay is the image list's: the load progress uses the same kind.
 void setImageProgressDisplay(ProgressDisplay display);
 
 // Handed to every operation that reports progress; always returns 1 so an
